@@ -1,0 +1,33 @@
+#include "core/BinaryBuffer.h"
+
+#include "core/Messages.h"
+
+#include <cstring>
+
+BinaryBuffer::BinaryBuffer(unsigned size) : DataContainer<unsigned char>(size) {}
+
+void BinaryBuffer::seek(unsigned offset) {
+    if (offset >= count()) throw ZorString(msg::kBufferSeek, 80, offset, count());
+    position = offset;
+}
+
+void BinaryBuffer::skip(unsigned byteCount) {
+    if (byteCount >= bytesLeft()) throw ZorString(msg::kBufferSkip, 80, byteCount, position);
+    position += byteCount;
+}
+
+void BinaryBuffer::read(void* destination, unsigned byteCount) {
+    if (byteCount > bytesLeft()) throw readError(byteCount);
+    if (byteCount == 0) return;
+    std::memcpy(destination, data() + position, byteCount);
+    position += byteCount;
+}
+
+void BinaryBuffer::write(const void* source, unsigned byteCount) {
+    if (byteCount > bytesLeft()) throw ZorString(msg::kOutsideBuffer);
+    if (byteCount == 0) return;
+    std::memcpy(data() + position, source, byteCount);
+    position += byteCount;
+}
+
+ZorString BinaryBuffer::readError(unsigned) const { return ZorString(msg::kOutsideBuffer); }

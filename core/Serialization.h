@@ -1,0 +1,111 @@
+#pragma once
+
+#include "core/BinaryStreams.h"
+#include "core/Containers.h"
+#include "core/Endian.h"
+
+#include <cstdint>
+#include <type_traits>
+
+// An object that reads and writes itself at a stream's current position.
+class SerializableData {
+public:
+    virtual void load(ReadableBinaryData& in) = 0;
+    virtual void store(WritableBinaryData& out) = 0;
+    // Bytes that store writes.
+    virtual unsigned size() = 0;
+
+protected:
+    ~SerializableData() = default;
+};
+
+// An array that may carry its element count in front of the elements.
+class SerializableContainer : public SerializableData {
+public:
+    virtual void storeCount(WritableBinaryData& out) = 0;
+    // Reads a count and recreates the array with that many default elements.
+    virtual void loadCount(ReadableBinaryData& in) = 0;
+    virtual unsigned countSize() = 0;
+    virtual void resize(unsigned count) = 0;
+
+    virtual void loadWithCount(ReadableBinaryData& in) {
+        loadCount(in);
+        load(in);
+    }
+    virtual void storeWithCount(WritableBinaryData& out) {
+        storeCount(out);
+        store(out);
+    }
+    virtual unsigned sizeWithCount() { return size() + countSize(); }
+
+protected:
+    ~SerializableContainer() = default;
+};
+
+// Array of plain records whose memory image is their file form: one transfer per array.
+template <typename T>
+class DataContainer : public ClonableContainer<T>, public SerializableContainer {
+    static_assert(std::is_trivially_copyable<T>::value, "records are transferred as raw bytes");
+
+public:
+    using ClonableContainer<T>::ClonableContainer;
+
+    void storeCount(WritableBinaryData& out) override {
+        unsigned char bytes[4];
+        encodeUInt32(this->count(), bytes);
+        out.write(bytes, sizeof bytes);
+    }
+
+    void loadCount(ReadableBinaryData& in) override {
+        this->release();
+        const unsigned count = in.readUInt32();
+        in.requireReadable(std::uint64_t{count} * sizeof(T));
+        this->create(count, nullptr);
+    }
+
+    unsigned countSize() override { return 4; }
+
+    void resize(unsigned count) override { this->create(count, nullptr); }
+
+    // Recreates the array with count records read from the stream, refusing a count
+    // whose records the stream cannot hold before anything is allocated.
+    void loadRecords(ReadableBinaryData& in, unsigned count) {
+        this->release();
+        in.requireReadable(std::uint64_t{count} * sizeof(T));
+        resize(count);
+        load(in);
+    }
+
+    void load(ReadableBinaryData& in) override {
+        if (this->count() != 0) in.read(this->data(), size());
+    }
+
+    void store(WritableBinaryData& out) override {
+        if (this->count() != 0) out.write(this->data(), size());
+    }
+
+    unsigned size() override { return this->count() * recordSize(); }
+
+    static constexpr unsigned recordSize() { return static_cast<unsigned>(sizeof(T)); }
+};
+
+template <typename T>
+class DataArray : public DataContainer<T> {
+public:
+    using DataContainer<T>::DataContainer;
+};
+
+// Two filler bytes, present or not; reading never consumes them.
+class OptionalPadding : public SerializableData {
+public:
+    explicit OptionalPadding(bool isPresent = false) : present(isPresent) {}
+
+    void load(ReadableBinaryData&) override {}
+    void store(WritableBinaryData& out) override;
+    unsigned size() override { return present ? 2 : 0; }
+
+    bool present;
+};
+
+// Loads items[i] from position offsets[i]; an offset of 0 means the item is absent.
+void loadAtOffsets(ReadableBinaryData& in, const ZorContainer<unsigned>& offsets, PtrArray<SerializableData>& items);

@@ -1,0 +1,24 @@
+# Shared by the scripts: the project root and package installation.
+ZORCOL_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
+export ZORCOL_ROOT
+
+# Installs the Debian packages that are missing, quietly; nothing when all are there.
+ensure_packages() {
+  local missing=()
+  local package
+  for package in "$@"; do
+    dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed' || missing+=("$package")
+  done
+  [ ${#missing[@]} -eq 0 ] && return 0
+  echo "installing: ${missing[*]}"
+  local sudo=()
+  [ "$(id -u)" -eq 0 ] || sudo=(sudo)
+  export DEBIAN_FRONTEND=noninteractive
+  "${sudo[@]}" apt-get update -qq
+  "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+}
+
+BUILD_PACKAGES=(g++ cmake ninja-build pkg-config libcli11-dev libwxgtk3.2-dev)
+TEST_PACKAGES=(libgtest-dev libgmock-dev xvfb xauth imagemagick xdotool x11-utils)
+
+JOBS=$(nproc 2>/dev/null || echo 2)

@@ -1,0 +1,76 @@
+#include "core/BinaryFiles.h"
+
+#include "CoreTestSupport.h"
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+TEST(BinaryFiles, ZeroByteReadIsRefused) {
+    TempDir directory;
+    ReadableBinaryFile file(directory.write("four.bin", ByteBuilder().u32(7).data()).c_str());
+    unsigned char byte = 0;
+    EXPECT_EQ(thrownText([&] { file.read(&byte, 0); }), "failed reading 0 Byte from file");
+}
+
+TEST(BinaryFiles, FileOfFourGiBOrMoreIsRefused) {
+    TempDir directory;
+    const std::string path = directory.file("huge.col");
+    // Sparse: no disk space is used.
+    std::filesystem::resize_file(directory.write("huge.col", ""), 4294967296ull);
+    EXPECT_EQ(thrownText([&] { ReadableBinaryFile file(path.c_str()); }),
+              "file " + path + " is too large: files of 4 GiB or more can not be read");
+}
+
+TEST(BinaryFiles, FileJustBelowFourGiBIsReadToItsLastByte) {
+    TempDir directory;
+    const std::string path = directory.write("largest.col", "");
+    std::filesystem::resize_file(path, 4294967295ull);
+    ReadableBinaryFile file(path.c_str());
+    EXPECT_EQ(file.streamSize(), 4294967295u);
+    file.seek(4294967294u);
+    EXPECT_EQ(file.remaining(), 1u);
+    unsigned char last = 0xFF;
+    file.read(&last, 1);
+    EXPECT_EQ(last, 0);
+    EXPECT_EQ(file.tell(), 4294967295u);
+    EXPECT_EQ(file.remaining(), 0u);
+    EXPECT_EQ(thrownText([&] { file.read(&last, 1); }), "failed reading 1 Byte from file");
+    file.seek(1);
+    file.skip(4294967292u);
+    EXPECT_EQ(file.tell(), 4294967293u);
+}
+
+TEST(BinaryFiles, WrittenBytesReplaceTheFormerContents) {
+    TempDir directory;
+    const std::string path = directory.write("out.col", ByteBuilder().u32(1).u32(2).u32(3).data());
+    {
+        WritableBinaryFile file(path.c_str());
+        const unsigned char bytes[] = {0xC0, 0x01};
+        file.write(bytes, 2);
+        file.write(bytes, 1);
+    }
+    EXPECT_EQ(readFile(path), ByteBuilder().u8(0xC0).u8(0x01).u8(0xC0).str());
+}
+
+TEST(BinaryFiles, WritableFileIsCreated) {
+    TempDir directory;
+    const std::string path = directory.file("new.col");
+    {
+        WritableBinaryFile file(path.c_str());
+        const unsigned char bytes[] = {'C', 'O', 'L', '2'};
+        file.write(bytes, 4);
+        EXPECT_EQ(thrownText([&] { file.write(bytes, 0); }), "failed writing 0 Byte to file");
+    }
+    EXPECT_EQ(readFile(path), "COL2");
+}
+
+#if defined(__linux__)
+TEST(BinaryFiles, FullDiskFailsTheWriteThatMeetsIt) {
+    WritableBinaryFile file("/dev/full");
+    const unsigned char bytes[] = {1, 2, 3, 4};
+    EXPECT_EQ(thrownText([&] { file.write(bytes, 4); }), "failed writing 4 Byte to file");
+}
+#endif

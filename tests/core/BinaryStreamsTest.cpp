@@ -1,0 +1,225 @@
+#include "core/BinaryBuffer.h"
+#include "core/BinaryFiles.h"
+#include "core/Serialization.h"
+
+#include "CoreTestSupport.h"
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <ostream>
+#include <string>
+
+namespace {
+
+// Owns one readable stream over given bytes.
+class Source {
+public:
+    virtual ~Source() = default;
+    virtual ReadableBinaryData& stream() = 0;
+};
+
+class BufferSource : public Source {
+public:
+    explicit BufferSource(const ByteBuilder& bytes) : buffer(bufferOf(bytes)) {}
+    ReadableBinaryData& stream() override { return *buffer; }
+
+private:
+    std::unique_ptr<BinaryBuffer> buffer;
+};
+
+class FileSource : public Source {
+public:
+    explicit FileSource(const ByteBuilder& bytes) : file(directory.write("stream.bin", bytes.data()).c_str()) {}
+    ReadableBinaryData& stream() override { return file; }
+
+private:
+    TempDir directory;
+    ReadableBinaryFile file;
+};
+
+struct StreamKind {
+    const char* name;
+    unsigned size;
+    std::unique_ptr<Source> (*open)(const ByteBuilder& bytes);
+    const char* seekMessage;
+    const char* skipMessage;
+    const char* readMessage;
+};
+
+void PrintTo(const StreamKind& kind, std::ostream* out) { *out << kind.name; }
+
+const StreamKind kBuffer{"Buffer", 8,
+                         [](const ByteBuilder& bytes) -> std::unique_ptr<Source> {
+                             return std::make_unique<BufferSource>(bytes);
+                         },
+                         "seek outside of buffer: no offset %u in buffer of size %u",
+                         "skip outside of buffer: can`t skip %u byte from position %u", "going outside of buffer"};
+
+const StreamKind kFile{"File", 10,
+                       [](const ByteBuilder& bytes) -> std::unique_ptr<Source> {
+                           return std::make_unique<FileSource>(bytes);
+                       },
+                       "seek outside of file: no offset %u in file of size %u",
+                       "skip outside of file: can`t skip %u byte from position %u",
+                       "failed reading %u Byte from file"};
+
+// size bytes counting up from 0.
+ByteBuilder countingBytes(unsigned size) {
+    ByteBuilder bytes;
+    for (unsigned i = 0; i < size; ++i) bytes.u8(i);
+    return bytes;
+}
+
+// The message with its numbers filled in, formatted without the library under test.
+std::string withNumbers(const char* message, unsigned first, unsigned second = 0) {
+    char text[160];
+    std::snprintf(text, sizeof text, message, first, second);
+    return text;
+}
+
+class ReadableStream : public testing::TestWithParam<StreamKind> {
+protected:
+    std::string seekError(unsigned offset, unsigned size) const {
+        return withNumbers(GetParam().seekMessage, offset, size);
+    }
+    std::string skipError(unsigned count, unsigned position) const {
+        return withNumbers(GetParam().skipMessage, count, position);
+    }
+    std::string readError(unsigned count) const { return withNumbers(GetParam().readMessage, count); }
+};
+
+}  // namespace
+
+TEST_P(ReadableStream, ReadsLittleEndianValuesAndFloatImages) {
+    const auto source = GetParam().open(ByteBuilder().u32(1).u8(0x00).u8(0x00).u8(0x80).u8(0x3F).u32(0x12345678));
+    ReadableBinaryData& in = source->stream();
+    EXPECT_EQ(in.readUInt32(), 1u);
+    float one = 0;
+    in.read(&one, sizeof one);
+    EXPECT_EQ(one, 1.0f);
+    EXPECT_EQ(in.readUInt32(), 0x12345678u);
+    EXPECT_EQ(in.tell(), 12u);
+    EXPECT_EQ(thrownText([&] { in.readUInt32(); }), readError(4));
+}
+
+TEST_P(ReadableStream, SeekAcceptsOnlyOffsetsBelowTheSize) {
+    const unsigned size = GetParam().size;
+    const auto source = GetParam().open(countingBytes(size));
+    ReadableBinaryData& in = source->stream();
+    in.seek(size - 1);
+    EXPECT_EQ(in.tell(), size - 1);
+    unsigned char last = 0;
+    in.read(&last, 1);
+    EXPECT_EQ(last, size - 1);
+
+    in.seek(2);
+    EXPECT_EQ(thrownText([&] { in.seek(size); }), seekError(size, size));
+    EXPECT_EQ(thrownText([&] { in.seek(4294967295u); }), seekError(4294967295u, size));
+    EXPECT_EQ(in.tell(), 2u);
+}
+
+TEST_P(ReadableStream, SkipMustLeaveThePositionBelowTheSize) {
+    const unsigned size = GetParam().size;
+    const auto source = GetParam().open(countingBytes(size));
+    ReadableBinaryData& in = source->stream();
+    in.seek(4);
+    in.skip(size - 5);
+    EXPECT_EQ(in.tell(), size - 1);
+    in.skip(0);
+    EXPECT_EQ(in.tell(), size - 1);
+    EXPECT_EQ(thrownText([&] { in.skip(1); }), skipError(1, size - 1));
+
+    in.seek(4);
+    EXPECT_EQ(thrownText([&] { in.skip(size - 4); }), skipError(size - 4, 4));
+    EXPECT_EQ(thrownText([&] { in.skip(4294967295u); }), skipError(4294967295u, 4));
+    EXPECT_EQ(in.tell(), 4u);
+
+    unsigned char rest[16];
+    in.read(rest, size - 4);
+    EXPECT_EQ(thrownText([&] { in.skip(0); }), skipError(0, size));
+}
+
+TEST_P(ReadableStream, ReadsUpToTheLastByteAndNoFurther) {
+    const unsigned size = GetParam().size;
+    const auto source = GetParam().open(countingBytes(size));
+    ReadableBinaryData& in = source->stream();
+    unsigned char bytes[4] = {};
+    in.seek(size - 4);
+    in.read(bytes, 4);
+    EXPECT_EQ(bytes[0], size - 4);
+    EXPECT_EQ(bytes[3], size - 1);
+    EXPECT_EQ(in.tell(), size);
+
+    in.seek(size - 3);
+    EXPECT_EQ(thrownText([&] { in.read(bytes, 4); }), readError(4));
+}
+
+TEST_P(ReadableStream, TellsWhatIsLeftAndRefusesMore) {
+    const unsigned size = GetParam().size;
+    const auto source = GetParam().open(countingBytes(size));
+    ReadableBinaryData& in = source->stream();
+    EXPECT_EQ(in.streamSize(), size);
+    EXPECT_EQ(in.remaining(), size);
+    in.seek(3);
+    EXPECT_EQ(in.remaining(), size - 3);
+    in.requireReadable(size - 3);
+    in.requireReadable(0);
+    EXPECT_EQ(thrownText([&] { in.requireReadable(size - 2); }), readError(size - 2));
+    EXPECT_EQ(thrownText([&] { in.requireReadable(std::uint64_t{1} << 40); }), readError(4294967295u));
+    EXPECT_EQ(in.tell(), 3u);
+    EXPECT_EQ(std::string(in.readError(7).text()), readError(7));
+}
+
+// A 40-byte input: a count, then room for exactly three 12-byte records.
+TEST_P(ReadableStream, CountsBeyondTheStreamAreRefusedBeforeAllocating) {
+    struct Case {
+        unsigned count;
+        // Bytes named in the error, 0 when the records fit.
+        unsigned refusedBytes;
+    };
+    const Case cases[] = {{4294967295u, 4294967295u}, {4, 48}, {3, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.count);
+        const ByteBuilder bytes = ByteBuilder().u32(c.count).vec3(1, 2, 3).vec3(4, 5, 6).vec3(7, 8, 9);
+
+        auto source = GetParam().open(bytes);
+        DataContainer<Rec12> counted(2);
+        if (c.refusedBytes != 0) {
+            EXPECT_EQ(thrownText([&] { counted.loadWithCount(source->stream()); }), readError(c.refusedBytes));
+            EXPECT_EQ(counted.count(), 0u);
+            EXPECT_EQ(counted.data(), nullptr);
+        } else {
+            counted.loadWithCount(source->stream());
+            ASSERT_EQ(counted.count(), 3u);
+            EXPECT_EQ(counted[2].z, 9.0f);
+            EXPECT_EQ(source->stream().tell(), 40u);
+        }
+
+        source = GetParam().open(bytes);
+        source->stream().seek(4);
+        DataContainer<Rec12> given(2);
+        if (c.refusedBytes != 0) {
+            EXPECT_EQ(thrownText([&] { given.loadRecords(source->stream(), c.count); }), readError(c.refusedBytes));
+            EXPECT_EQ(given.count(), 0u);
+            EXPECT_EQ(given.data(), nullptr);
+        } else {
+            given.loadRecords(source->stream(), c.count);
+            ASSERT_EQ(given.count(), 3u);
+            EXPECT_EQ(given[0].x, 1.0f);
+        }
+    }
+}
+
+TEST_P(ReadableStream, ByteCountsBeyondTheStreamAreRefusedBeforeAllocating) {
+    const auto source = GetParam().open(ByteBuilder().u32(4294967295u).zeros(36));
+    DataContainer<unsigned char> bytes;
+    EXPECT_EQ(thrownText([&] { bytes.loadWithCount(source->stream()); }), readError(4294967295u));
+    EXPECT_EQ(bytes.count(), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, ReadableStream, testing::Values(kBuffer, kFile),
+                         [](const testing::TestParamInfo<StreamKind>& info) { return std::string(info.param.name); });

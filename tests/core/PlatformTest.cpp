@@ -1,0 +1,77 @@
+#include "core/Platform.h"
+
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+TEST(Platform, QueryFileStatusGivesSizeAndKind) {
+    TempDir directory;
+    const std::string file = directory.write("five.bin", "12345");
+    platform::FileStatus status;
+    ASSERT_TRUE(platform::queryFileStatus(file.c_str(), status));
+    EXPECT_EQ(status.size, 5u);
+    EXPECT_FALSE(status.isDirectory);
+
+    ASSERT_TRUE(platform::queryFileStatus(directory.path().string().c_str(), status));
+    EXPECT_TRUE(status.isDirectory);
+
+    EXPECT_FALSE(platform::queryFileStatus(directory.file("missing").c_str(), status));
+}
+
+TEST(Platform, OpenFileRefusesDirectories) {
+    TempDir directory;
+    for (const char* mode : {"r", "rb"}) {
+        SCOPED_TRACE(mode);
+        EXPECT_EQ(platform::openFile(directory.path().string().c_str(), mode), nullptr);
+        std::FILE* stream = platform::openFile(directory.write("file.txt", "x").c_str(), mode);
+        ASSERT_NE(stream, nullptr);
+        std::fclose(stream);
+    }
+}
+
+TEST(Platform, PositionsBeyondFourGiBAreKept) {
+    TempDir directory;
+    const std::string path = directory.write("sparse.bin", "");
+    std::filesystem::resize_file(path, 4294967296ull + 16);
+    std::FILE* stream = platform::openFile(path.c_str(), "rb");
+    ASSERT_NE(stream, nullptr);
+    EXPECT_TRUE(platform::seekFile(stream, 4294967296ull + 4));
+    EXPECT_EQ(platform::tellFile(stream), 4294967296ull + 4);
+    EXPECT_TRUE(platform::skipInFile(stream, 8));
+    EXPECT_EQ(platform::tellFile(stream), 4294967296ull + 12);
+    std::fclose(stream);
+}
+
+TEST(Platform, SameFileSeesThroughSpellingsAndLinks) {
+    TempDir directory;
+    const std::string file = directory.write("dir/model.col", "x");
+    const std::string other = directory.write("dir/other.col", "x");
+    const std::string dotted = directory.file("dir/../dir/model.col");
+    struct Case {
+        const char* label;
+        std::string first;
+        std::string second;
+        bool same;
+    };
+    std::vector<Case> cases = {
+        {"itself", file, file, true},
+        {"other spelling", file, dotted, true},
+        {"different files", file, other, false},
+        {"missing", file, directory.file("dir/missing.col"), false},
+        {"both missing", directory.file("gone.col"), directory.file("gone.col"), false},
+    };
+#if !defined(_WIN32)
+    const std::string link = directory.file("link.col");
+    std::filesystem::create_symlink(file, link);
+    cases.push_back({"symbolic link", link, file, true});
+#endif
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        EXPECT_EQ(platform::sameFile(c.first.c_str(), c.second.c_str()), c.same);
+        EXPECT_EQ(platform::sameFile(c.second.c_str(), c.first.c_str()), c.same);
+    }
+}
