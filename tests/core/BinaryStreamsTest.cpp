@@ -2,7 +2,7 @@
 #include "core/BinaryFiles.h"
 #include "core/Serialization.h"
 
-#include "CoreTestSupport.h"
+#include "support/TestSupport.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>

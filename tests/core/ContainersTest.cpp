@@ -1,6 +1,6 @@
 #include "core/Containers.h"
 
-#include "CoreTestSupport.h"
+#include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 

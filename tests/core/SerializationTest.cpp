@@ -3,7 +3,7 @@
 #include "core/BinaryBuffer.h"
 #include "core/BinaryFiles.h"
 
-#include "CoreTestSupport.h"
+#include "support/TestSupport.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "core/TextFiles.h"
 
-#include "CoreTestSupport.h"
+#include "support/TestSupport.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 #include "core/BinaryFiles.h"
 #include "core/TextFiles.h"
 
-#include "CoreTestSupport.h"
+#include "support/TestSupport.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>

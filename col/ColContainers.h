@@ -1,0 +1,76 @@
+#pragma once
+
+#include "col/ColMaterialDictionary.h"
+#include "col/Records.h"
+#include "core/Serialization.h"
+#include "core/TextFiles.h"
+
+class PrintableColContainerIF {
+public:
+    // Writes the records as comma-separated text under the label name; nothing when empty.
+    virtual void print(const char* name, TextWriter& writer) const = 0;
+
+protected:
+    ~PrintableColContainerIF() = default;
+};
+
+// One line per record, in the dump's format.
+void printRecord(TextWriter& writer, const Vertex& vertex);
+void printRecord(TextWriter& writer, const Line& line);
+void printRecord(TextWriter& writer, const ColFace& face);
+void printRecord(TextWriter& writer, const ColObject<Box>& box);
+void printRecord(TextWriter& writer, const ColObject<Sphere>& sphere);
+void printRecord(TextWriter& writer, const FaceGroup& group);
+
+template <typename T>
+class PrintableColContainer : public DataContainer<T>, public PrintableColContainerIF {
+public:
+    using DataContainer<T>::DataContainer;
+
+    void print(const char* name, TextWriter& writer) const override {
+        if (this->count() == 0) return;
+        writer.print("\n");
+        writer.printLine("%u, %s", this->count(), name);
+        for (const T& record : *this) printRecord(writer, record);
+    }
+};
+
+class ColObjectContainerIF {
+public:
+    // Replaces every material that is a key of the dictionary by its value.
+    virtual void applyMaterialDictionary(const ColMaterialDictionary& dictionary) = 0;
+    // Sets every flag above limit to 0.
+    virtual void clearFlagsAbove(std::uint8_t limit) = 0;
+
+protected:
+    ~ColObjectContainerIF() = default;
+};
+
+// The records that carry a surface: faces, spheres and boxes.
+template <typename T>
+class ColObjectContainer : public PrintableColContainer<T>, public ColObjectContainerIF {
+public:
+    using PrintableColContainer<T>::PrintableColContainer;
+
+    void applyMaterialDictionary(const ColMaterialDictionary& dictionary) override {
+        for (T& record : *this) dictionary.lookup(record.surface.material, record.surface.material);
+    }
+
+    void clearFlagsAbove(std::uint8_t limit) override {
+        for (T& record : *this)
+            if (record.surface.flag > limit) record.surface.flag = 0;
+    }
+};
+
+// Faces that refer to vertices by byte offset (index × 6); loading turns the offsets
+// into indices and counts the vertices the faces use.
+class ColFaceDataContainer : public DataContainer<ColFaceData> {
+public:
+    using DataContainer<ColFaceData>::DataContainer;
+
+    void load(ReadableBinaryData& in) override;
+
+    // One more than the highest vertex index after a load (1 for no faces); the owner
+    // sets it to 0 first.
+    std::uint16_t vertexCount = 0;
+};

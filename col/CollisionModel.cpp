@@ -1,0 +1,53 @@
+#include "col/CollisionModel.h"
+
+#include "col/ColDataHeader.h"
+#include "col/Conversions.h"
+#include "col/ShadowData.h"
+
+CollisionModel::CollisionModel(const char* modelName, const ColDataHeader& header,
+                               const ZorContainer<ColObject<Sphere>>& sphereRecords,
+                               const ZorContainer<ColObject<Box>>& boxRecords,
+                               const ZorContainer<FixPoint128>& vertexRecords,
+                               const ZorContainer<ColFaceData>& faceRecords,
+                               const ZorContainer<FaceGroup>& faceGroupRecords, const ShadowData* shadowData)
+    : name(modelName), bounds(header.bounds) {
+    spheres.create(sphereRecords.count(), sphereRecords.data());
+    boxes.create(boxRecords.count(), boxRecords.data());
+    faceGroups.create(faceGroupRecords.count(), faceGroupRecords.data());
+    convertRecords(faceRecords, faces);
+    convertRecords(vertexRecords, vertices);
+    if (shadowData != nullptr) {
+        shadow = std::make_unique<ShadowMesh>();
+        convertRecords(shadowData->vertices, shadow->vertices);
+        convertRecords(shadowData->faces, shadow->faces);
+    }
+}
+
+CollisionModel::CollisionModel(const CollisionModel& other)
+    : name(other.name),
+      bounds(other.bounds),
+      spheres(other.spheres),
+      boxes(other.boxes),
+      faces(other.faces),
+      vertices(other.vertices),
+      faceGroups(other.faceGroups),
+      lines(other.lines),
+      shadow(other.shadow ? std::make_unique<ShadowMesh>(*other.shadow) : nullptr) {}
+
+CollisionModel& CollisionModel::operator=(const CollisionModel& other) {
+    if (this != &other) *this = CollisionModel(other);
+    return *this;
+}
+
+CollisionModel& CollisionModel::operator=(CollisionModel&& other) noexcept {
+    std::swap(name, other.name);
+    std::swap(bounds, other.bounds);
+    spheres.swap(other.spheres);
+    boxes.swap(other.boxes);
+    faces.swap(other.faces);
+    vertices.swap(other.vertices);
+    faceGroups.swap(other.faceGroups);
+    lines.swap(other.lines);
+    shadow.swap(other.shadow);
+    return *this;
+}

@@ -1,0 +1,40 @@
+#pragma once
+
+#include "col/ColContainers.h"
+#include "col/Records.h"
+#include "core/ZorString.h"
+
+#include <memory>
+
+class ColDataHeader;
+class ShadowData;
+
+struct ShadowMesh {
+    PrintableColContainer<Vertex> vertices;
+    PrintableColContainer<ColFace> faces;
+};
+
+// One collision model, whatever game it came from.
+class CollisionModel {
+public:
+    CollisionModel() = default;
+    // The model of a GTA version 2, 3 or 4 entry, from its file records.
+    CollisionModel(const char* modelName, const ColDataHeader& header, const ZorContainer<ColObject<Sphere>>& spheres,
+                   const ZorContainer<ColObject<Box>>& boxes, const ZorContainer<FixPoint128>& vertices,
+                   const ZorContainer<ColFaceData>& faces, const ZorContainer<FaceGroup>& faceGroups,
+                   const ShadowData* shadow);
+    CollisionModel(const CollisionModel& other);
+    CollisionModel& operator=(const CollisionModel& other);
+    // Readers build a model aside and move it in whole, so a failure leaves the target as it was.
+    CollisionModel& operator=(CollisionModel&& other) noexcept;
+
+    ZorString name;
+    ColBounds bounds;
+    ColObjectContainer<ColObject<Sphere>> spheres;
+    ColObjectContainer<ColObject<Box>> boxes;
+    ColObjectContainer<ColFace> faces;
+    PrintableColContainer<Vertex> vertices;
+    PrintableColContainer<FaceGroup> faceGroups;
+    PrintableColContainer<Line> lines;
+    std::unique_ptr<ShadowMesh> shadow;
+};

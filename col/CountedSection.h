@@ -1,0 +1,34 @@
+#pragma once
+
+#include "core/Serialization.h"
+
+#include <cstdint>
+
+// A section whose record count comes from a header and whose records lie at their own
+// position. The records are allocated only when the stream shows it holds them; a
+// section that is never read at its position holds its count of empty records, as
+// long as the whole stream could hold them.
+template <typename Container>
+class CountedSection : public SerializableData {
+public:
+    void load(ReadableBinaryData& in) override {
+        records.loadRecords(in, count);
+        loaded = true;
+    }
+    void store(WritableBinaryData& out) override { records.store(out); }
+    unsigned size() override { return records.size(); }
+
+    void fillIfNotLoaded(const ReadableBinaryData& stream) {
+        if (loaded) return;
+        const std::uint64_t byteCount = std::uint64_t{count} * records.recordSize();
+        if (byteCount > stream.streamSize()) throw stream.readErrorFor(byteCount);
+        records.resize(count);
+    }
+
+    Container records;
+    unsigned position = 0;
+    unsigned count = 0;
+
+private:
+    bool loaded = false;
+};

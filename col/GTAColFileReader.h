@@ -1,0 +1,16 @@
+#pragma once
+
+#include "col/ColFileReader.h"
+
+// Reads GTA collision archives: entries of version "COLL", "COL2", "COL3" and "COL4".
+class GTAColFileReader : public ColArchiveReader {
+public:
+    using ColArchiveReader::ColArchiveReader;
+
+protected:
+    void readEntry(CollisionModel& model, ReadableBinaryData& entry, char version) override;
+
+private:
+    static void readVersion1(CollisionModel& model, ReadableBinaryData& entry, const char* name);
+    static void readVersion2To4(CollisionModel& model, ReadableBinaryData& entry, const char* name, char version);
+};

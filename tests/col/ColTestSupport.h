@@ -1,0 +1,61 @@
+#pragma once
+
+#include "col/CollisionModel.h"
+#include "col/GTAColFileReader.h"
+#include "support/TestSupport.h"
+#include "core/TextFiles.h"
+
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+// Collects everything printed through it.
+class StringWriter : public TextWriter {
+public:
+    void vprint(const char* format, std::va_list arguments) override {
+        std::va_list again;
+        va_copy(again, arguments);
+        const int length = std::vsnprintf(nullptr, 0, format, arguments);
+        std::vector<char> buffer(static_cast<std::size_t>(length) + 1);
+        std::vsnprintf(buffer.data(), buffer.size(), format, again);
+        va_end(again);
+        text.append(buffer.data(), static_cast<std::size_t>(length));
+    }
+
+    std::string text;
+};
+
+// Byte images of records, so that whole containers compare at once.
+template <typename T>
+std::string bytesOfAll(const ZorContainer<T>& records) {
+    return std::string(reinterpret_cast<const char*>(records.data()), sizeof(T) * records.count());
+}
+template <typename T>
+std::string bytesOfAll(std::initializer_list<T> records) {
+    return std::string(reinterpret_cast<const char*>(records.begin()), sizeof(T) * records.size());
+}
+template <typename T>
+std::string bytesOfAll(const std::vector<T>& records) {
+    return std::string(reinterpret_cast<const char*>(records.data()), sizeof(T) * records.size());
+}
+template <typename T>
+std::string bytesOf(const T& record) {
+    return std::string(reinterpret_cast<const char*>(&record), sizeof(T));
+}
+
+inline ColSurface surface(unsigned material, unsigned flag, unsigned brightness, unsigned light) {
+    return ColSurface{static_cast<std::uint8_t>(material), static_cast<std::uint8_t>(flag),
+                      static_cast<std::uint8_t>(brightness), static_cast<std::uint8_t>(light)};
+}
+
+// Every model of a GTA archive, in order.
+inline std::vector<CollisionModel> readModels(const std::string& path) {
+    GTAColFileReader reader(path.c_str());
+    std::vector<CollisionModel> models;
+    CollisionModel model;
+    while (reader.readModel(model)) models.push_back(model);
+    return models;
+}
