@@ -1,0 +1,102 @@
+#include "readers/ColNameDictionary.h"
+
+#include "core/FourCC.h"
+#include "core/Platform.h"
+#include "core/TextFiles.h"
+#include "readers/Messages.h"
+
+#include <algorithm>
+#include <string>
+
+namespace {
+
+constexpr unsigned kNameCapacity = 24;
+
+bool fileExists(const std::string& path) {
+    platform::FileStatus status;
+    return platform::queryFileStatus(path.c_str(), status);
+}
+
+bool isWordCharacter(char c) {
+    const auto byte = static_cast<unsigned char>(c);
+    return byte >= 33 && byte <= 127;
+}
+
+unsigned countWords(const char* text) {
+    unsigned words = 0;
+    bool inWord = false;
+    for (; *text != '\0'; ++text) {
+        const bool wordCharacter = isWordCharacter(*text);
+        if (wordCharacter && !inWord) ++words;
+        inWord = wordCharacter;
+    }
+    return words;
+}
+
+// A line of at most four characters and one word, compared as a four-character code.
+bool isKeywordLine(const ZorString& line, const FourCCHeader& keyword) {
+    const std::string text = line.text();
+    return text.size() <= 4 && countWords(text.c_str()) <= 1 && FourCCHeader(text.c_str()) == keyword;
+}
+
+// The input path without the extension of its file name: everything before the first "."
+// after the last separator.
+std::string withoutExtension(const std::string& path) {
+    const std::size_t nameStart = path.find_last_of("/\\");
+    const std::size_t dot = path.find('.', nameStart == std::string::npos ? 0 : nameStart + 1);
+    return dot == std::string::npos ? path : path.substr(0, dot);
+}
+
+}  // namespace
+
+ColNameDictionary::ColNameDictionary(const char* path, bool pathIsDefinitionFile) {
+    if (pathIsDefinitionFile) {
+        loadDefinitions(path);
+        return;
+    }
+    std::string candidate = withoutExtension(path) + ".ide";
+    std::replace(candidate.begin(), candidate.end(), '\\', '/');
+    if (fileExists(candidate)) {
+        loadDefinitions(candidate.c_str());
+        return;
+    }
+    // A file at the root keeps the root as its directory.
+    const std::size_t slash = candidate.rfind('/');
+    const std::string directory = slash == std::string::npos ? "." : candidate.substr(0, slash);
+    const std::string fallback = directory + "/default.ide";
+    if (fileExists(fallback)) loadDefinitions(fallback.c_str());
+}
+
+void ColNameDictionary::loadDefinitions(const char* path) {
+    static const FourCCHeader sectionEnd("end");
+    static const FourCCHeader effectsSection("2dfx");
+    ReadableTextFile file(path, 256);
+    ZorString line;
+    bool skipping = false;
+    while (file.readLine(line)) {
+        if (line.isEmpty() || line.text()[0] == '#') continue;
+        if (skipping) {
+            skipping = !isKeywordLine(line, sectionEnd);
+            continue;
+        }
+        if (isKeywordLine(line, effectsSection)) {
+            skipping = true;
+            continue;
+        }
+        if (countWords(line.text()) < 2) continue;
+
+        std::string definition = line.text();
+        std::replace(definition.begin(), definition.end(), ',', ' ');
+        line = definition.c_str();
+        unsigned number = 0;
+        char name[kNameCapacity] = {};
+        line.readValues("%u %23s", &number, name);
+        names.emplace(number, ZorString(name));
+    }
+}
+
+ZorString ColNameDictionary::nameFor(unsigned modelNumber) const {
+    const auto entry = names.find(modelNumber);
+    if (entry != names.end()) return entry->second;
+    return ZorString(msg::kNumberedModel, 32, modelNumber);
+}

@@ -1,0 +1,21 @@
+#pragma once
+
+#include "core/ZorString.h"
+
+#include <map>
+
+// Names of numbered models, from the model-definition file (.ide) beside the input,
+// else default.ide in the same directory.
+class ColNameDictionary {
+public:
+    // path names the definition file itself, or else the input file beside which it is looked for.
+    ColNameDictionary(const char* path, bool pathIsDefinitionFile);
+
+    // Adds the definitions of one file; the first definition of a number wins.
+    void loadDefinitions(const char* path);
+    // The stored name, or "model" and the number.
+    ZorString nameFor(unsigned modelNumber) const;
+
+private:
+    std::map<unsigned, ZorString> names;
+};
