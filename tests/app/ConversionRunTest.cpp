@@ -1,0 +1,147 @@
+#include "app/ConversionRun.h"
+#include "col/GTAColFileReader.h"
+#include "support/GtaFixtures.h"
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string failureOf(const ConversionRequest& request, const MaterialDictionaries& dictionaries) {
+    try {
+        convertFile(request, dictionaries);
+    } catch (const ZorString& error) {
+        return error.text();
+    }
+    return "no failure";
+}
+
+struct OutputNameCase {
+    const char* input;
+    const char* directory;
+    const char* output;
+};
+
+const OutputNameCase kOutputNames[] = {
+    {"/in/a.b.col", "/out", "/out/a.b.col"},
+    {"/in/x.col2", "/out", "/out/x.col"},
+    {"/in/x.col2", "/out/", "/out/x.col"},
+    {"relative.col", "out", "out/relative.col"},
+    {"/in/noextension", "/out", "/out/noextension.col"},
+};
+
+TEST(OutputPath, IsTheInputNameWithoutItsLastExtensionAndCol) {
+    for (const OutputNameCase& c : kOutputNames)
+        EXPECT_EQ(outputPathFor(c.input, c.directory), c.output) << c.input << " in " << c.directory;
+}
+
+TEST(OutputDirectory, GtaBullyAndManhuntMayNotWriteBesideTheirInput) {
+    const TempDir dir;
+    const std::string input = dir.write("in/world.col", std::string("x"));
+    fs::create_directories(dir.path() / "out");
+    fs::create_directory_symlink(dir.path() / "in", dir.path() / "link");
+    const std::string same[] = {dir.file("in"), dir.file("in/"), dir.file("out/../in"), dir.file("link")};
+    for (const InputFormat format : {InputFormat::gta, InputFormat::bully, InputFormat::manhunt}) {
+        for (const std::string& directory : same)
+            EXPECT_FALSE(outputDirectoryAllowed(format, input, directory)) << directory;
+        EXPECT_TRUE(outputDirectoryAllowed(format, input, dir.file("out")));
+    }
+    for (const InputFormat format : {InputFormat::lcs, InputFormat::vcs})
+        EXPECT_TRUE(outputDirectoryAllowed(format, input, dir.file("in")));
+}
+
+TEST(OutputDirectory, AnInputWithoutDirectoryLiesInTheCurrentOne) {
+    const fs::path previous = fs::current_path();
+    const TempDir dir;
+    fs::current_path(dir.path());
+    EXPECT_FALSE(outputDirectoryAllowed(InputFormat::gta, "world.col", dir.path().string()));
+    fs::current_path(previous);
+}
+
+// A Stories file named ".col" converted into its own directory would be its own output.
+TEST(ConvertFile, RefusesToOverwriteItsInput) {
+    const TempDir dir;
+    const std::string bytes = "2loc-not-read-any-further";
+    const std::string input = dir.write("world.col", bytes);
+    fs::create_directory_symlink(dir.path(), dir.path() / "alias");
+    for (const std::string& directory : {dir.file(""), dir.file("alias")}) {
+        const ConversionRequest request{InputFormat::lcs, input, directory, false};
+        EXPECT_EQ(failureOf(request, MaterialDictionaries()),
+                  "the output file " + outputPathFor(input, directory) +
+                      " would overwrite the input file; choose another output directory");
+        EXPECT_EQ(readFile(input), bytes);
+    }
+}
+
+TEST(ConvertFile, AnInputThatCannotBeOpenedLeavesNoOutput) {
+    const TempDir dir;
+    const ConversionRequest request{InputFormat::gta, dir.file("missing.col"), dir.path().string(), false};
+    EXPECT_EQ(failureOf(request, MaterialDictionaries()),
+              "failed to open file " + dir.file("missing.col") + " for binary reading");
+    EXPECT_FALSE(fs::exists(dir.file("missing.col")));
+}
+
+// Keeps what it is given instead of writing it.
+class RecordingWriter : public GTAColFileWriter {
+public:
+    explicit RecordingWriter(const std::string& path) : GTAColFileWriter(path.c_str()) {}
+    void writeModel(const CollisionModel& model) override { models.push_back(model); }
+
+    std::vector<CollisionModel> models;
+};
+
+TEST(ConvertModels, MapsFacesSpheresAndBoxesButNotTheShadow) {
+    const TempDir dir;
+    gta::ColEntry entry('3', "mapped");
+    entry.sphere({0, 0, 0}, 1, {3, 0, 0, 0})
+        .box({0, 0, 0}, {1, 1, 1}, {4, 0, 0, 0})
+        .vertex(0, 0, 0)
+        .vertex(128, 0, 0)
+        .vertex(0, 128, 0)
+        .face(0, 1, 2, 3)
+        .face(0, 1, 2, 9)
+        .shadowVertex(0, 0, 0)
+        .shadowFace(0, 0, 0, 3);
+    const std::string input = dir.write("mapped.col", entry.bytes().data());
+    ColMaterialDictionary vcToSa;
+    vcToSa.add(3, 30);
+    vcToSa.add(4, 40);
+
+    GTAColFileReader reader(input.c_str());
+    RecordingWriter writer(dir.file("out.col"));
+    EXPECT_EQ(convertModels(reader, writer, &vcToSa), 1u);
+    ASSERT_EQ(writer.models.size(), 1u);
+    const CollisionModel& model = writer.models[0];
+    EXPECT_EQ(model.spheres[0].surface.material, 30);
+    EXPECT_EQ(model.boxes[0].surface.material, 40);
+    EXPECT_EQ(model.faces[0].surface.material, 30);
+    EXPECT_EQ(model.faces[1].surface.material, 9);
+    ASSERT_TRUE(model.shadow);
+    EXPECT_EQ(model.shadow->faces[0].surface.material, 3);
+}
+
+TEST(ConvertModels, WritesTheModelsBeforeAReadError) {
+    const TempDir dir;
+    ByteBuilder archive;
+    archive.append(gta::CollEntry("first").bytes()).append(gta::CollEntry("second").bytes());
+    archive.append(gta::entry('5', ByteBuilder().zeros(24)));
+    const std::string input = dir.write("three.col", archive.data());
+    GTAColFileReader reader(input.c_str());
+    RecordingWriter writer(dir.file("out.col"));
+    try {
+        convertModels(reader, writer, nullptr);
+        FAIL() << "the third entry must fail";
+    } catch (const ZorString& error) {
+        EXPECT_STREQ(error.text(), "unsuported collision version");
+    }
+    ASSERT_EQ(writer.models.size(), 2u);
+    EXPECT_STREQ(writer.models[1].name.text(), "second");
+}
+
+}  // namespace

@@ -1,0 +1,360 @@
+#include "cli/CliRunner.h"
+#include "support/BullyFixtures.h"
+#include "support/GtaFixtures.h"
+#include "support/ManhuntFixtures.h"
+#include "support/StoriesFixtures.h"
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr std::uint8_t kMaterial = 3;
+
+// One input of a format and the COL2 entry it converts to, with materials unmapped or mapped.
+struct FormatCase {
+    const char* format;
+    const char* inputName;
+    std::string input;
+    std::string definitions;  // the .ide beside the input; empty: none
+    std::string expected(std::uint8_t material) const { return expectedFor(material); }
+    std::string (*expectedFor)(std::uint8_t material);
+    // The material the dictionaries map kMaterial to; kMaterial when the format is never mapped.
+    std::uint8_t mappedMaterial;
+};
+
+ColSurface surfaceWith(std::uint8_t material) { return ColSurface{material, 1, 2, 4}; }
+
+FixPoint128 fix(int x, int y, int z) {
+    FixPoint128 v;
+    v.value[0] = static_cast<std::int16_t>(x);
+    v.value[1] = static_cast<std::int16_t>(y);
+    v.value[2] = static_cast<std::int16_t>(z);
+    return v;
+}
+
+std::string gtaInput() {
+    return gta::CollEntry("lamp")
+        .bounds(2, {0, 0, 1}, {-1, -1, 0}, {1, 1, 2})
+        .sphere(0.5f, {0, 0, 1.5f}, {kMaterial, 1, 2, 4})
+        .box({-1, -1, 0}, {1, 1, 2}, {kMaterial, 0, 0, 0})
+        .vertex({0, 0, 0})
+        .vertex({1, 0, 0})
+        .vertex({0, 1, 0.5f})
+        .face(0, 1, 2, {kMaterial, 5, 6, 7})
+        .bytes()
+        .str();
+}
+
+std::string gtaExpected(std::uint8_t material) {
+    return gta::ColEntry('2', "lamp")
+        .bounds({-1, -1, 0}, {1, 1, 2}, {0, 0, 1}, 2)
+        .sphere({0, 0, 1.5f}, 0.5f, {material, 1, 2, 4})
+        .box({-1, -1, 0}, {1, 1, 2}, {material, 0, 0, 0})
+        .vertex(0, 0, 0)
+        .vertex(128, 0, 0)
+        .vertex(0, 128, 64)
+        .face(0, 1, 2, material, 7)
+        .bytes()
+        .str();
+}
+
+stories::Model storiesModel() {
+    stories::Model model;
+    model.number = 7;
+    model.bounds = ColBounds{{-1, -1, 0}, {1, 1, 2}, {0, 0, 1}, 2};
+    model.spheres = {ColObject<Sphere>{Sphere{{0, 0, 1.5f}, 0.5f}, surfaceWith(kMaterial)}};
+    model.vertices = {fix(0, 0, 0), fix(128, 0, 0), fix(0, 128, 64)};
+    model.faces = {ColFaceData{0, 6, 12, kMaterial, 7}};
+    model.faceGroups = {FaceGroup{{-1, -1, 0}, {1, 1, 2}, 0, 0}};
+    return model;
+}
+
+std::string storiesExpected(std::uint8_t material) {
+    // Stories keeps only material and flag of a sphere's surface.
+    return gta::ColEntry('2', "shack")
+        .bounds({-1, -1, 0}, {1, 1, 2}, {0, 0, 1}, 2)
+        .sphere({0, 0, 1.5f}, 0.5f, {material, 1, 0, 0})
+        .vertex(0, 0, 0)
+        .vertex(128, 0, 0)
+        .vertex(0, 128, 64)
+        .faceGroup({-1, -1, 0}, {1, 1, 2}, 0, 0)
+        .face(0, 1, 2, material, 7)
+        .bytes()
+        .str();
+}
+
+std::string bullyInput() {
+    bully::Model model;
+    model.number = 7;
+    model.bounds = ColBounds{{-1, -1, 0}, {1, 1, 2}, {0, 0, 1}, 2};
+    model.spheres = {ColObject<Sphere>{Sphere{{0, 0, 1.5f}, 0.5f}, surfaceWith(kMaterial)}};
+    model.boxes = {ColObject<Box>{Box{{-1, -1, 0}, {1, 1, 2}}, surfaceWith(kMaterial)}};
+    model.vertices = {fix(0, 0, 0), fix(128, 0, 0), fix(0, 128, 64)};
+    model.faces = {ColFaceData{0, 1, 2, kMaterial, 7}};
+    return bully::archive({model}).str();
+}
+
+std::string bullyExpected(std::uint8_t material) {
+    return gta::ColEntry('2', "shack")
+        .bounds({-1, -1, 0}, {1, 1, 2}, {0, 0, 1}, 2)
+        .sphere({0, 0, 1.5f}, 0.5f, {material, 1, 2, 4})
+        .box({-1, -1, 0}, {1, 1, 2}, {material, 1, 2, 4})
+        .vertex(0, 0, 0)
+        .vertex(128, 0, 0)
+        .vertex(0, 128, 64)
+        .face(0, 1, 2, material, 7)
+        .bytes()
+        .str();
+}
+
+std::string manhuntInput() {
+    manhunt::Model model;
+    model.name = "cell";
+    model.center = {0, 0, 1};
+    model.radius = 2;
+    model.cornerA = {-1, -1, 2};
+    model.cornerB = {1, 1, 0};
+    model.spheres = {ColObject<Sphere>{Sphere{{0, 0, 1.5f}, 0.5f}, surfaceWith(kMaterial)}};
+    model.lines = {Line{{0, 0, 0}, {0, 0, 2}}};
+    model.vertices = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0.5f}};
+    model.faces = {Face<std::uint32_t>{0, 1, 2}};
+    return manhunt::file({model}).str();
+}
+
+std::string manhuntExpected(std::uint8_t) {
+    // Manhunt faces carry no surface; its lines are not part of a COL2 archive.
+    return gta::ColEntry('2', "cell")
+        .bounds({-1, -1, 0}, {1, 1, 2}, {0, 0, 1}, 2)
+        .sphere({0, 0, 1.5f}, 0.5f, {kMaterial, 1, 2, 4})
+        .vertex(0, 0, 0)
+        .vertex(128, 0, 0)
+        .vertex(0, 128, 64)
+        .face(0, 1, 2, 0, 0)
+        .bytes()
+        .str();
+}
+
+const std::string kDefinitions = "objs\n7, shack, shack_tex, 1, 100, 0\nend\n";
+
+std::vector<FormatCase> formatCases() {
+    return {
+        {"gta", "lamp.col", gtaInput(), "", gtaExpected, 30},
+        {"LCS", "shack.col2", stories::file({storiesModel()}, stories::Layout::lcs).str(), kDefinitions,
+         storiesExpected, 30},
+        {"vcs", "shack.col2", stories::file({storiesModel()}, stories::Layout::vcs).str(), kDefinitions,
+         storiesExpected, 30},
+        {"Bully", "shack.col", bullyInput(), kDefinitions, bullyExpected, 33},
+        {"manhunt", "cell.col", manhuntInput(), "", manhuntExpected, kMaterial},
+    };
+}
+
+// A working directory with the input in in/ and an empty out/.
+class Workspace {
+public:
+    Workspace() { fs::create_directories(dir.path() / "out"); }
+
+    std::string input(const FormatCase& c) const {
+        if (!c.definitions.empty()) dir.write("in/" + fs::path(c.inputName).stem().string() + ".ide", c.definitions);
+        return dir.write(std::string("in/") + c.inputName, c.input);
+    }
+    std::string output(const char* name) const { return dir.file(std::string("out/") + name); }
+    CommandResult run(const std::vector<std::string>& arguments) const {
+        return runZorcol(arguments, dir.path().string());
+    }
+
+    TempDir dir;
+};
+
+std::string outputName(const FormatCase& c) { return fs::path(c.inputName).stem().string() + ".col"; }
+
+TEST(Convert, EveryFormatGivesItsCol2EntryByteForByte) {
+    for (const FormatCase& c : formatCases()) {
+        const Workspace work;
+        const CommandResult result = work.run({"convert", "--format", c.format, "-o", "out", work.input(c)});
+        EXPECT_EQ(result.status, 0) << c.format << ": " << result.err;
+        EXPECT_EQ(result.err, "") << c.format;
+        EXPECT_EQ(result.out, "") << c.format;
+        EXPECT_TRUE(readFile(work.output(outputName(c).c_str())) == c.expected(kMaterial)) << c.format;
+    }
+}
+
+TEST(Convert, MapsMaterialsThroughTheDefaultDictionaryOfEachFormat) {
+    for (const FormatCase& c : formatCases()) {
+        const Workspace work;
+        work.dir.write("vc_dictionary.txt", std::string("3 = 30\n"));
+        work.dir.write("bully_dictionary.txt", std::string("3 = 33\n"));
+        const CommandResult result = work.run({"convert", "-f", c.format, "-m", "-o", "out", work.input(c)});
+        EXPECT_EQ(result.status, 0) << c.format << ": " << result.err;
+        EXPECT_EQ(result.err, "") << c.format;
+        EXPECT_TRUE(readFile(work.output(outputName(c).c_str())) == c.expected(c.mappedMaterial)) << c.format;
+    }
+}
+
+TEST(Convert, MapsThroughADictionaryNamedOnTheCommandLine) {
+    const FormatCase c = formatCases()[3];
+    const Workspace work;
+    const std::string dictionary = work.dir.write("mine.txt", std::string("# bully to sa\n3 = 33\n"));
+    const CommandResult result =
+        work.run({"convert", "-f", c.format, "-m", "-d", dictionary, "-o", "out", work.input(c)});
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_TRUE(readFile(work.output(outputName(c).c_str())) == c.expected(33));
+}
+
+TEST(Convert, AMissingOrEmptyDefaultDictionaryConvertsUnmapped) {
+    const FormatCase c = formatCases()[0];
+    {
+        const Workspace work;
+        const CommandResult result = work.run({"convert", "-f", "gta", "-m", "-o", "out", work.input(c)});
+        EXPECT_EQ(result.status, 0);
+        EXPECT_EQ(result.err, "warning: unable to load: vc_dictionary.txt; converting without material mapping\n");
+        EXPECT_TRUE(readFile(work.output("lamp.col")) == c.expected(kMaterial));
+    }
+    {
+        const Workspace work;
+        work.dir.write("vc_dictionary.txt", std::string("# nothing mapped yet\n"));
+        const CommandResult result = work.run({"convert", "-f", "gta", "-m", "-o", "out", work.input(c)});
+        EXPECT_EQ(result.status, 0);
+        EXPECT_EQ(result.err, "");
+        EXPECT_TRUE(readFile(work.output("lamp.col")) == c.expected(kMaterial));
+    }
+    {
+        const Workspace work;
+        work.dir.write("vc_dictionary.txt", std::string("3 = 30\n10 20\n"));
+        const CommandResult result = work.run({"convert", "-f", "gta", "-m", "-o", "out", work.input(c)});
+        EXPECT_EQ(result.status, 0);
+        EXPECT_EQ(result.err,
+                  "warning: convertion failed: failed to read from String 2 values; converting without material "
+                  "mapping\n");
+        EXPECT_TRUE(readFile(work.output("lamp.col")) == c.expected(kMaterial));
+    }
+}
+
+TEST(Convert, ADictionaryNamedOnTheCommandLineMustLoad) {
+    const FormatCase c = formatCases()[0];
+    const Workspace work;
+    const std::string input = work.input(c);
+    const std::string faulty = work.dir.write("faulty.txt", std::string("10 20\n"));
+    const struct {
+        std::string dictionary, message;
+    } cases[] = {
+        {work.dir.file("missing.txt"), work.dir.file("missing.txt") + ": unable to load\n"},
+        {faulty, faulty + ": failed to read from String 2 values\n"},
+    };
+    for (const auto& bad : cases) {
+        const CommandResult result = work.run({"convert", "-f", "gta", "-m", "-d", bad.dictionary, "-o", "out", input});
+        EXPECT_EQ(result.status, 2);
+        EXPECT_EQ(result.err, bad.message);
+        EXPECT_FALSE(fs::exists(work.output("lamp.col")));
+    }
+}
+
+TEST(Convert, AReadErrorKeepsTheModelsBeforeItAndGoesOnWithTheNextInput) {
+    const Workspace work;
+    ByteBuilder archive;
+    archive.append(gta::CollEntry("first").bytes()).append(gta::CollEntry("second").bytes());
+    archive.append(gta::entry('5', ByteBuilder().zeros(24)));
+    const std::string broken = work.dir.write("in/broken.col", archive.data());
+    const std::string good = work.input(formatCases()[0]);
+
+    const CommandResult result = work.run({"convert", "-f", "gta", "-o", "out", broken, good});
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.err, broken + ": convertion failed: unsuported collision version\n");
+    const std::string expected =
+        gta::ColEntry('2', "first").bytes().str() + gta::ColEntry('2', "second").bytes().str();
+    EXPECT_TRUE(readFile(work.output("broken.col")) == expected);
+    EXPECT_TRUE(fs::exists(work.output("lamp.col")));
+}
+
+TEST(Convert, AnInputWithoutModelsGivesAnEmptyOutput) {
+    const Workspace work;
+    const std::string input = work.dir.write("in/empty.col", std::string());
+    const CommandResult result = work.run({"convert", "-f", "gta", "-o", "out", input});
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.err, "");
+    EXPECT_EQ(readFile(work.output("empty.col")), "");
+}
+
+TEST(Convert, OutputNamesDropTheLastExtension) {
+    const Workspace work;
+    const std::string model = gta::CollEntry("m").bytes().str();
+    const std::string dotted = work.dir.write("in/a.b.col", model);
+    const std::string stories = work.dir.write("in/x.col2", stories::file({}, stories::Layout::lcs).str());
+    EXPECT_EQ(work.run({"convert", "-f", "gta", "-o", "out", dotted}).status, 0);
+    EXPECT_EQ(work.run({"convert", "-f", "lcs", "-o", "out", stories}).status, 0);
+    EXPECT_TRUE(fs::exists(work.output("a.b.col")));
+    EXPECT_TRUE(fs::exists(work.output("x.col")));
+}
+
+TEST(Convert, VerboseReportsEachFileAndNoProgressGoesToAPipe) {
+    const Workspace work;
+    const std::string first = work.dir.write("in/one.col", gta::CollEntry("m").bytes().str());
+    const std::string second =
+        work.dir.write("in/two.col", gta::CollEntry("a").bytes().str() + gta::CollEntry("b").bytes().str());
+    const CommandResult result = work.run({"convert", "-f", "gta", "-v", "-o", "out", first, second});
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.err, "");
+    EXPECT_EQ(result.out, first + " -> " + (fs::path("out") / "one.col").string() + ": 1 models\n" + second +
+                              " -> " + (fs::path("out") / "two.col").string() + ": 2 models\n");
+}
+
+// The input is never written, whatever directory is chosen.
+TEST(Convert, NeverOverwritesItsInput) {
+    const Workspace work;
+    const std::string gtaBytes = gta::CollEntry("m").bytes().str();
+    const std::string gtaInput = work.dir.write("in/world.col", gtaBytes);
+    fs::create_directory_symlink(work.dir.path() / "in", work.dir.path() / "link");
+    for (const std::string& directory : {work.dir.file("in"), work.dir.file("link"), work.dir.file("out/../in")}) {
+        for (const char* format : {"gta", "bully", "manhunt"}) {
+            const CommandResult result = work.run({"convert", "-f", format, "-o", directory, gtaInput});
+            EXPECT_EQ(result.status, 1) << format << " into " << directory;
+            EXPECT_EQ(result.err, gtaInput +
+                                      ": output directory is not alowed to be the same as input one for this input "
+                                      "format\n");
+        }
+    }
+    EXPECT_EQ(readFile(gtaInput), gtaBytes);
+
+    // A Stories file named ".col" would be its own output.
+    const std::string storiesBytes = stories::file({storiesModel()}, stories::Layout::lcs).str();
+    const std::string storiesInput = work.dir.write("in/city.col", storiesBytes);
+    for (const std::string& directory : {work.dir.file("in"), work.dir.file("link")}) {
+        const CommandResult result = work.run({"convert", "-f", "lcs", "-o", directory, storiesInput});
+        EXPECT_EQ(result.status, 1);
+        EXPECT_EQ(result.err, storiesInput + ": convertion failed: the output file " +
+                                  (fs::path(directory) / "city.col").string() +
+                                  " would overwrite the input file; choose another output directory\n");
+    }
+    EXPECT_EQ(readFile(storiesInput), storiesBytes);
+}
+
+TEST(Convert, UsageErrorsExitWithTwo) {
+    const Workspace work;
+    const std::vector<std::string> usageErrors[] = {
+        {},
+        {"convert", "-f", "gta", "x.col"},
+        {"convert", "-f", "quake", "-o", "out", "x.col"},
+        {"convert", "-f", "gta", "-o", "out"},
+        {"convert", "-f", "gta", "-d", "dictionary.txt", "-o", "out", "x.col"},
+        {"dump", "-f", "gta"},
+        {"frobnicate"},
+    };
+    for (const auto& arguments : usageErrors) {
+        const CommandResult result = work.run(arguments);
+        EXPECT_EQ(result.status, 2) << testing::PrintToString(arguments);
+        EXPECT_NE(result.err, "");
+    }
+    const CommandResult format = work.run({"convert", "-f", "quake", "-o", "out", "x.col"});
+    EXPECT_NE(format.err.find("FORMAT must be gta, lcs, vcs, bully or manhunt"), std::string::npos) << format.err;
+    EXPECT_EQ(work.run({"--help"}).status, 0);
+    const CommandResult version = work.run({"--version"});
+    EXPECT_EQ(version.status, 0);
+    EXPECT_EQ(version.out, "zorcol 1.0.0\n");
+}
+
+}  // namespace

@@ -1,0 +1,84 @@
+#include "cli/CliRunner.h"
+#include "support/GtaFixtures.h"
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+std::string twoModelArchive() {
+    const std::string lamp = gta::CollEntry("lamp")
+                                 .bounds(2, {0, 0, 1}, {-1, -1, 0}, {1, 1, 2.5f})
+                                 .sphere(0.5f, {0, 0, 1.5f}, {3, 1, 0, 255})
+                                 .bytes()
+                                 .str();
+    const std::string house = gta::ColEntry('3', "house")
+                                  .bounds({-4, -4, 0}, {4, 4, 6}, {0, 0, 3}, 6.5f)
+                                  .box({-4, -4, 0}, {4, 4, 4}, {22, 0, 0, 0})
+                                  .vertex(0, 0, 0)
+                                  .vertex(64, 0, 0)
+                                  .vertex(0, 64, 0)
+                                  .faceGroup({0, 0, 0}, {0.5f, 0.5f, 0}, 0, 0)
+                                  .face(0, 1, 2, 5, 200)
+                                  .shadowVertex(0, 0, 0)
+                                  .shadowFace(0, 0, 0, 9, 1)
+                                  .bytes()
+                                  .str();
+    return lamp + house;
+}
+
+TEST(Dump, PrintsEveryModelWithItsContainers) {
+    const TempDir dir;
+    const std::string input = dir.write("two.col", twoModelArchive());
+    const CommandResult result = runZorcol({"dump", "--format", "GTA", input}, dir.path().string());
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(result.err, "");
+    EXPECT_EQ(result.out,
+              "model 0: lamp\n"
+              "bounds: -1, -1, 0, 1, 1, 2.5, 0, 0, 1, 2\n"
+              "\n1, Sphere\n0, 0, 1.5, 0.5, 3, 1, 0, 255\n"
+              "model 1: house\n"
+              "bounds: -4, -4, 0, 4, 4, 6, 0, 0, 3, 6.5\n"
+              "\n3, Vertex\n0, 0, 0\n0.5, 0, 0\n0, 0.5, 0\n"
+              "\n1, Face\n0, 1, 2, 5, 0, 0, 200\n"
+              "\n1, Box\n-4, -4, 0, 4, 4, 4, 22, 0, 0, 0\n"
+              "\n1, FaceGroup\n0, 0, 0, 0.5, 0.5, 0, 0, 0\n"
+              "\n1, ShadVertex\n0, 0, 0\n"
+              "\n1, ShadFace\n0, 0, 0, 9, 0, 0, 1\n");
+}
+
+TEST(Dump, AFailingInputNamesItself) {
+    const TempDir dir;
+    const std::string input = dir.write("bad.col", gta::entry('9', ByteBuilder().zeros(24)).str());
+    const CommandResult result = runZorcol({"dump", "-f", "gta", input}, dir.path().string());
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.err, input + ": unsuported collision version\n");
+}
+
+TEST(Info, PrintsOneRowPerModelAndATotal) {
+    const TempDir dir;
+    const std::string input = dir.write("two.col", twoModelArchive());
+    const CommandResult result = runZorcol({"info", "-f", "gta", input}, dir.path().string());
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(result.out,
+              input +
+                  "\n"
+                  "name                      spheres    boxes vertices    faces face groups    lines shadow faces\n"
+                  "lamp                            1        0        0        0           0        0            0\n"
+                  "house                           0        1        3        1           1        0            1\n"
+                  "total (2 models)                1        1        3        1           1        0            1\n");
+}
+
+TEST(Info, GoesOnAfterAFailingInput) {
+    const TempDir dir;
+    const std::string missing = dir.file("missing.col");
+    const std::string input = dir.write("two.col", twoModelArchive());
+    const CommandResult result = runZorcol({"info", "-f", "gta", missing, input}, dir.path().string());
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.err, missing + ": failed to open file " + missing + " for binary reading\n");
+    EXPECT_NE(result.out.find("total (2 models)"), std::string::npos);
+}
+
+}  // namespace
