@@ -16,18 +16,20 @@ ReadableBinaryFile::ReadableBinaryFile(const char* path) : ZorFile(path, FileDir
 void ReadableBinaryFile::seek(unsigned offset) {
     if (offset >= fileSize) throw ZorString(msg::kFileSeek, 80, offset, fileSize);
     if (!platform::seekFile(stream, offset)) throw ZorString(msg::kSeekFailed);
+    position = offset;
 }
 
 void ReadableBinaryFile::skip(unsigned count) {
-    const unsigned position = tell();
     if (position >= fileSize || count >= fileSize - position) throw ZorString(msg::kFileSkip, 80, count, position);
     if (!platform::skipInFile(stream, count)) throw ZorString(msg::kSeekFailed);
+    position += count;
 }
 
-unsigned ReadableBinaryFile::tell() const { return static_cast<unsigned>(platform::tellFile(stream)); }
+unsigned ReadableBinaryFile::tell() const { return position; }
 
 void ReadableBinaryFile::read(void* buffer, unsigned count) {
     if (count == 0 || std::fread(buffer, 1, count, stream) != count) throw readError(count);
+    position += count;
 }
 
 ZorString ReadableBinaryFile::readError(unsigned count) const { return ZorString(msg::kFileRead, 64, count); }

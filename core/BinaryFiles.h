@@ -17,6 +17,8 @@ public:
 
 private:
     unsigned fileSize = 0;
+    // Kept here: asking the stream would cost a system call each time.
+    unsigned position = 0;
 };
 
 // A file created (or truncated) and written as a binary stream. It is unbuffered so

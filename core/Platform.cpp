@@ -77,15 +77,6 @@ bool skipInFile(std::FILE* stream, std::uint64_t count) {
 #endif
 }
 
-std::uint64_t tellFile(std::FILE* stream) {
-#ifdef _WIN32
-    const __int64 position = _ftelli64(stream);
-#else
-    const off_t position = ftello(stream);
-#endif
-    return position < 0 ? 0 : static_cast<std::uint64_t>(position);
-}
-
 bool isTerminal(std::FILE* stream) {
 #ifdef _WIN32
     return _isatty(_fileno(stream)) != 0;

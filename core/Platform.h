@@ -20,7 +20,6 @@ std::FILE* openFile(const char* path, const char* mode);
 
 bool seekFile(std::FILE* stream, std::uint64_t offset);
 bool skipInFile(std::FILE* stream, std::uint64_t count);
-std::uint64_t tellFile(std::FILE* stream);
 
 // True when stream is an interactive terminal.
 bool isTerminal(std::FILE* stream);

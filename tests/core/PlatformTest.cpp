@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -37,12 +38,19 @@ TEST(Platform, PositionsBeyondFourGiBAreKept) {
     TempDir directory;
     const std::string path = directory.write("sparse.bin", "");
     std::filesystem::resize_file(path, 4294967296ull + 16);
+    {
+        std::fstream marks(path, std::ios::in | std::ios::out | std::ios::binary);
+        marks.seekp(static_cast<std::streamoff>(4294967296ull + 4));
+        marks.put('A');
+        marks.seekp(static_cast<std::streamoff>(4294967296ull + 12));
+        marks.put('B');
+    }
     std::FILE* stream = platform::openFile(path.c_str(), "rb");
     ASSERT_NE(stream, nullptr);
     EXPECT_TRUE(platform::seekFile(stream, 4294967296ull + 4));
-    EXPECT_EQ(platform::tellFile(stream), 4294967296ull + 4);
-    EXPECT_TRUE(platform::skipInFile(stream, 8));
-    EXPECT_EQ(platform::tellFile(stream), 4294967296ull + 12);
+    EXPECT_EQ(std::fgetc(stream), 'A');
+    EXPECT_TRUE(platform::skipInFile(stream, 7));
+    EXPECT_EQ(std::fgetc(stream), 'B');
     std::fclose(stream);
 }
 

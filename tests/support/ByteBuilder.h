@@ -23,7 +23,7 @@ public:
     ByteBuilder& vec3(float x, float y, float z) { return f32(x).f32(y).f32(z); }
     // The characters of text without a terminator.
     ByteBuilder& chars(const std::string& text) {
-        bytes.insert(bytes.end(), text.begin(), text.end());
+        for (const char c : text) u8(static_cast<unsigned char>(c));
         return *this;
     }
     ByteBuilder& fourcc(const char* code) { return chars(std::string(code, 4)); }

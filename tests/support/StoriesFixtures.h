@@ -76,15 +76,16 @@ inline void faceGroup(ByteBuilder& out, const FaceGroup& g) {
     out.u16(g.startFace).u16(g.endFace);
 }
 
-// The header, then spheres, boxes, faces, face groups and vertices back to back.
-inline void modelBlock(ByteBuilder& out, const Model& m, Layout layout) {
+// The header, then spheres, boxes, faces, face groups and vertices back to back, for a
+// block that starts at file offset headerOffset.
+inline void modelBlockAt(ByteBuilder& out, const Model& m, Layout layout, unsigned headerOffset) {
     Header h;
     h.bounds = m.bounds;
     h.sphereCount = static_cast<unsigned>(m.spheres.size());
     h.boxCount = static_cast<unsigned>(m.boxes.size());
     h.faceCount = static_cast<unsigned>(m.faces.size());
     h.faceGroupCount = static_cast<unsigned>(m.faceGroups.size());
-    unsigned at = static_cast<unsigned>(out.size()) + 96;
+    unsigned at = headerOffset + 96;
     const auto place = [&at](std::size_t count, unsigned recordSize) {
         const unsigned offset = count == 0 ? 0 : at;
         at += static_cast<unsigned>(count) * recordSize;
@@ -101,6 +102,10 @@ inline void modelBlock(ByteBuilder& out, const Model& m, Layout layout) {
     for (const auto& f : m.faces) record_bytes::packedFace(out, f);
     for (const auto& g : m.faceGroups) faceGroup(out, g);
     for (const auto& v : m.vertices) record_bytes::fixVertex(out, v);
+}
+
+inline void modelBlock(ByteBuilder& out, const Model& m, Layout layout) {
+    modelBlockAt(out, m, layout, static_cast<unsigned>(out.size()));
 }
 
 // A whole file; the vertices of the last model end it.
