@@ -15,11 +15,9 @@ std::string quoted(const std::string& argument) { return "\"" + argument + "\"";
 
 }  // namespace
 
-CommandResult runZorcol(const std::vector<std::string>& arguments, const std::string& workingDirectory) {
+CommandResult runCommand(const std::string& commandLine, const std::string& workingDirectory) {
     const TempDir streams;
-    std::string command = quoted(ZORCOL_BINARY);
-    for (const std::string& argument : arguments) command += " " + quoted(argument);
-    command += " > " + quoted(streams.file("out")) + " 2> " + quoted(streams.file("err"));
+    std::string command = commandLine + " > " + quoted(streams.file("out")) + " 2> " + quoted(streams.file("err"));
 #ifdef _WIN32
     // cmd.exe strips the outer quotes of a line that starts with one.
     command = "cd /d " + quoted(workingDirectory) + " && " + command;
@@ -31,4 +29,16 @@ CommandResult runZorcol(const std::vector<std::string>& arguments, const std::st
 #endif
     return CommandResult{status, withoutCarriageReturns(readFile(streams.file("out"))),
                          withoutCarriageReturns(readFile(streams.file("err")))};
+}
+
+CommandResult runCommand(const std::vector<std::string>& words, const std::string& workingDirectory) {
+    std::string command;
+    for (const std::string& word : words) command += (command.empty() ? "" : " ") + quoted(word);
+    return runCommand(command, workingDirectory);
+}
+
+CommandResult runZorcol(const std::vector<std::string>& arguments, const std::string& workingDirectory) {
+    std::vector<std::string> words{ZORCOL_BINARY};
+    words.insert(words.end(), arguments.begin(), arguments.end());
+    return runCommand(words, workingDirectory);
 }

@@ -9,6 +9,12 @@ struct CommandResult {
     std::string err;
 };
 
-// Runs the real zorcol binary with arguments in the working directory and collects its
-// exit status and both output streams ("\r" removed, for Windows line ends).
+// Runs a shell command line in the working directory and collects its exit status and
+// both output streams ("\r" removed, for Windows line ends).
+CommandResult runCommand(const std::string& command, const std::string& workingDirectory);
+
+// The same for a program and its arguments, each quoted.
+CommandResult runCommand(const std::vector<std::string>& words, const std::string& workingDirectory);
+
+// The same for the real zorcol binary and its arguments.
 CommandResult runZorcol(const std::vector<std::string>& arguments, const std::string& workingDirectory);

@@ -303,6 +303,21 @@ TEST(Convert, VerboseReportsEachFileAndNoProgressGoesToAPipe) {
                               " -> " + (fs::path("out") / "two.col").string() + ": 2 models\n");
 }
 
+#ifdef __linux__
+// On a terminal several inputs show their progress on one line that is cleared at the end.
+TEST(Convert, ShowsProgressOnATerminal) {
+    const Workspace work;
+    work.dir.write("in/one.col", gta::CollEntry("m").bytes().str());
+    work.dir.write("in/two.col", gta::CollEntry("m").bytes().str());
+    const std::string command = std::string("\"") + ZORCOL_BINARY + "\" convert -f gta -o out in/one.col in/two.col";
+    const CommandResult result = runCommand("script -q -c '" + command + "' /dev/null", work.dir.path().string());
+    EXPECT_EQ(result.status, 0);
+    EXPECT_NE(result.out.find("[1/2] in/one.col"), std::string::npos) << result.out;
+    EXPECT_NE(result.out.find("[2/2] in/two.col"), std::string::npos) << result.out;
+    EXPECT_TRUE(fs::exists(work.output("two.col")));
+}
+#endif
+
 // The input is never written, whatever directory is chosen.
 TEST(Convert, NeverOverwritesItsInput) {
     const Workspace work;

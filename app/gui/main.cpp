@@ -1,0 +1,3 @@
+#include "app/gui/BrindleApp.h"
+
+wxIMPLEMENT_APP(BrindleApp);
