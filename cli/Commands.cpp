@@ -9,6 +9,8 @@
 
 #include <cstdio>
 #include <functional>
+#include <optional>
+#include <string>
 
 namespace {
 
@@ -38,17 +40,21 @@ private:
     int width = 0;
 };
 
-// Catches what a step throws and reports it as "<input>: <prefix><text>".
-bool reportFailure(const std::string& input, const char* prefix, const std::function<void()>& step) {
+// The text of what step throws, or nothing when it succeeds.
+std::optional<std::string> failureOf(const std::function<void()>& step) {
     try {
         step();
-        return true;
+        return std::nullopt;
     } catch (const ZorString& error) {
-        std::fprintf(stderr, "%s: %s%s\n", input.c_str(), prefix, error.text());
+        return std::string(error.text());
     } catch (...) {
-        std::fprintf(stderr, "%s: %s%s\n", input.c_str(), prefix, msg::kUnexpectedError);
+        return std::string(msg::kUnexpectedError);
     }
-    return false;
+}
+
+// One line on stderr: "<input>: <text>".
+void report(const std::string& input, const std::string& text) {
+    std::fprintf(stderr, "%s: %s\n", input.c_str(), text.c_str());
 }
 
 // Loads the dictionary that --materials asks for. A file named with --dictionary must
@@ -89,17 +95,17 @@ int runConvert(const ConvertSettings& settings) {
     for (std::size_t i = 0; i < settings.inputs.size(); ++i) {
         const std::string& input = settings.inputs[i];
         progress.show(i, input);
-        if (!outputDirectoryAllowed(settings.format, input, settings.outputDirectory)) {
-            progress.clear();
-            std::fprintf(stderr, "%s: %s\n", input.c_str(), msg::kSameDirectory);
-            status = kExitFailure;
-            continue;
-        }
         const ConversionRequest request{settings.format, input, settings.outputDirectory, settings.mapMaterials};
+        bool allowed = false;
         ConversionResult result;
-        const std::string prefix = std::string(msg::kConversionFailed) + ": ";
+        const std::optional<std::string> failure = failureOf([&] {
+            allowed = outputDirectoryAllowed(settings.format, input, settings.outputDirectory);
+            if (allowed) result = convertFile(request, dictionaries);
+        });
         progress.clear();
-        if (!reportFailure(input, prefix.c_str(), [&] { result = convertFile(request, dictionaries); })) {
+        if (failure) report(input, std::string(msg::kConversionFailed) + ": " + *failure);
+        else if (!allowed) report(input, msg::kSameDirectory);
+        if (failure || !allowed) {
             status = kExitFailure;
             continue;
         }
@@ -110,14 +116,15 @@ int runConvert(const ConvertSettings& settings) {
 }
 
 int runDump(InputFormat format, const std::string& input) {
-    const bool dumped = reportFailure(input, "", [&] {
+    const std::optional<std::string> failure = failureOf([&] {
         const std::unique_ptr<ColFileReader> reader = createReader(format, input.c_str());
         CollisionModel model;
         for (unsigned number = 0; reader->readModel(model); ++number)
             printModel(model, number, StdWriter::output());
     });
     std::fflush(stdout);
-    return dumped ? kExitSuccess : kExitFailure;
+    if (failure) report(input, *failure);
+    return failure ? kExitFailure : kExitSuccess;
 }
 
 namespace {
@@ -162,7 +169,7 @@ int runInfo(InputFormat format, const std::vector<std::string>& inputs) {
                     "vertices", "faces", "face groups", "lines", "shadow faces");
         ModelCounts total;
         unsigned models = 0;
-        const bool listed = reportFailure(input, "", [&] {
+        const std::optional<std::string> failure = failureOf([&] {
             const std::unique_ptr<ColFileReader> reader = createReader(format, input.c_str());
             CollisionModel model;
             while (reader->readModel(model)) {
@@ -172,11 +179,12 @@ int runInfo(InputFormat format, const std::vector<std::string>& inputs) {
                 ++models;
             }
         });
-        if (listed) {
+        if (failure) {
+            report(input, *failure);
+            status = kExitFailure;
+        } else {
             const std::string totalLabel = "total (" + std::to_string(models) + " models)";
             printRow(totalLabel.c_str(), total);
-        } else {
-            status = kExitFailure;
         }
         std::fflush(stdout);
     }

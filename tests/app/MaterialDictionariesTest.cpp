@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -46,7 +47,16 @@ TEST_P(DictionaryFile, ReadsItsEntries) {
     EXPECT_EQ(entriesOf(dictionary), GetParam().entries);
 }
 
-INSTANTIATE_TEST_SUITE_P(Lines, DictionaryFile, testing::ValuesIn(kDictionaryCases));
+void PrintTo(const DictionaryCase& c, std::ostream* out) { *out << c.what; }
+
+std::string caseName(const testing::TestParamInfo<DictionaryCase>& info) {
+    std::string name = info.param.what;
+    for (char& c : name)
+        if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+    return name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Lines, DictionaryFile, testing::ValuesIn(kDictionaryCases), caseName);
 
 TEST(DictionaryFile, LineWithoutTwoNumbersFailsTheWholeFile) {
     const TempDir dir;
