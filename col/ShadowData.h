@@ -7,7 +7,7 @@
 
 // The file form of a shadow mesh: packed vertices, two filler bytes after an odd
 // vertex count, then the faces. Both counts are set before it is loaded.
-class ShadowData : public SerializableData {
+class ShadowData final : public SerializableData {
 public:
     ShadowData(unsigned vertexCount, unsigned faceCount) : vertices(vertexCount), faces(faceCount) {}
 

@@ -20,5 +20,7 @@ ensure_packages() {
 
 BUILD_PACKAGES=(g++ cmake ninja-build pkg-config libcli11-dev libwxgtk3.2-dev)
 TEST_PACKAGES=(libgtest-dev libgmock-dev xvfb xauth imagemagick xdotool x11-utils)
+# libFuzzer and the sanitizer runtimes of clang.
+FUZZ_PACKAGES=(clang libclang-rt-14-dev)
 
 JOBS=$(nproc 2>/dev/null || echo 2)

@@ -1,0 +1,133 @@
+#include "fuzz/FuzzSupport.h"
+
+#include "col/ColMaterialDictionary.h"
+#include "col/GTACol2FileWriter.h"
+#include "readers/ColNameDictionary.h"
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// One new directory per process, reused by every run, removed at exit.
+class FuzzDirectory {
+public:
+    FuzzDirectory() {
+        const auto stamp = std::chrono::steady_clock::now().time_since_epoch().count();
+        for (unsigned serial = 0;; ++serial) {
+            root = fs::temp_directory_path() / ("zorcol-fuzz-" + std::to_string(stamp) + "-" + std::to_string(serial));
+            if (fs::create_directory(root)) return;
+        }
+    }
+    ~FuzzDirectory() {
+        std::error_code ignored;
+        fs::remove_all(root, ignored);
+    }
+
+    std::string file(const char* name) const { return (root / name).string(); }
+
+private:
+    fs::path root;
+};
+
+const FuzzDirectory& directory() {
+    static const FuzzDirectory instance;
+    return instance;
+}
+
+// The old file is removed first: some file systems flush a file that is truncated and rewritten.
+void writeBytes(const std::string& path, const std::uint8_t* data, std::size_t size) {
+    std::remove(path.c_str());
+    std::FILE* out = std::fopen(path.c_str(), "wb");
+    if (out == nullptr || (size != 0 && std::fwrite(data, 1, size, out) != size) || std::fclose(out) != 0) {
+        std::perror(path.c_str());
+        std::abort();
+    }
+}
+
+// Maps every material number, so that mapping touches every surface of every model.
+const ColMaterialDictionary& mapping() {
+    static const ColMaterialDictionary dictionary = [] {
+        ColMaterialDictionary result;
+        for (unsigned material = 0; material < 256; ++material)
+            result.add(static_cast<std::uint8_t>(material), static_cast<std::uint8_t>(255 - material));
+        return result;
+    }();
+    return dictionary;
+}
+
+void convertAll(ColFileReader& reader, GTAColFileWriter& writer) {
+    CollisionModel model;
+    for (;;) {
+        try {
+            if (!reader.readModel(model)) return;
+        } catch (const ZorString&) {
+            return;
+        }
+        model.faces.applyMaterialDictionary(mapping());
+        model.spheres.applyMaterialDictionary(mapping());
+        model.boxes.applyMaterialDictionary(mapping());
+        try {
+            writer.writeModel(model);
+        } catch (const ZorString&) {
+            // A refused model leaves no bytes behind, so the next one may follow.
+        }
+    }
+}
+
+}  // namespace
+
+int fuzzReader(InputFormat format, FuzzInput input, const std::uint8_t* data, std::size_t size) {
+    const FuzzDirectory& dir = directory();
+    const bool stories = format == InputFormat::lcs || format == InputFormat::vcs;
+    const std::string inputPath = dir.file(stories ? "input.col2" : "input.col");
+    const std::string definitionsPath = dir.file("input.ide");
+    std::remove(definitionsPath.c_str());
+    if (input == FuzzInput::withDefinitions) {
+        const std::size_t lengthBytes = size < 2 ? size : 2;
+        std::size_t length = 0;
+        for (std::size_t i = 0; i < lengthBytes; ++i) length |= std::size_t{data[i]} << (8 * i);
+        data += lengthBytes;
+        size -= lengthBytes;
+        if (length > size) length = size;
+        if (length != 0) writeBytes(definitionsPath, data, length);
+        data += length;
+        size -= length;
+    }
+    writeBytes(inputPath, data, size);
+
+    std::unique_ptr<ColFileReader> reader;
+    try {
+        reader = createReader(format, inputPath.c_str());
+    } catch (const ZorString&) {
+        return 0;
+    }
+    const std::string outputPath = dir.file("output.col");
+    std::remove(outputPath.c_str());
+    GTACol2FileWriter writer(outputPath.c_str());
+    convertAll(*reader, writer);
+    return 0;
+}
+
+int fuzzDictionaries(const std::uint8_t* data, std::size_t size) {
+    const std::string path = directory().file("dictionary.txt");
+    writeBytes(path, data, size);
+    try {
+        const ColMaterialDictionary materials(path.c_str());
+    } catch (const ZorString&) {
+    }
+    try {
+        const ColNameDictionary names(path.c_str(), true);
+    } catch (const ZorString&) {
+    }
+    return 0;
+}
+
+std::string joinDefinitions(const std::string& definitions, const std::string& collision) {
+    const std::size_t length = definitions.size();
+    return std::string{static_cast<char>(length & 0xFF), static_cast<char>(length >> 8)} + definitions + collision;
+}

@@ -1,0 +1,28 @@
+#pragma once
+
+#include "app/InputFormat.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+// How a reader target takes its fuzz input.
+enum class FuzzInput {
+    collisionOnly,
+    // The first two bytes (little-endian) give the length of a model-definition text that
+    // follows them and is written beside the input; the rest is the collision file.
+    // Length 0 writes no definition file.
+    withDefinitions,
+};
+
+// Writes data as an input file of format, reads every model until the reader is done or
+// throws, and writes each model, its materials mapped, into a COL2 archive. Only ZorString
+// is caught: anything else escapes and ends the run as a finding.
+int fuzzReader(InputFormat format, FuzzInput input, const std::uint8_t* data, std::size_t size);
+
+// Parses data as a material dictionary and as a model-definition file.
+int fuzzDictionaries(const std::uint8_t* data, std::size_t size);
+
+// The fuzz input that withDefinitions splits into definitions (at most 65535 bytes) and
+// collision bytes.
+std::string joinDefinitions(const std::string& definitions, const std::string& collision);

@@ -1,0 +1,121 @@
+// Writes the seed corpus of every fuzz target into DIRECTORY/<target>/: the bundled
+// samples, the sections the samples leave out, and a few inputs that promise more than
+// they hold.
+#include "fuzz/FuzzSupport.h"
+#include "samples/SampleFiles.h"
+#include "support/GtaFixtures.h"
+#include "support/ManhuntFixtures.h"
+#include "support/StoriesFixtures.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Seed {
+    const char* target;
+    const char* name;
+    std::string bytes;
+};
+
+// A version-4 entry with face groups and a shadow mesh.
+std::string col4Entry() {
+    gta::ColEntry entry('4', "col4_with_shadow");
+    entry.bounds({-1, -1, 0}, {1, 1, 2}, {0, 0, 1}, 2)
+        .sphere({0, 0, 1}, 1, {1, 0, 0, 0})
+        .box({-1, -1, 0}, {1, 1, 1}, {2, 0, 0, 0})
+        .vertex(0, 0, 0)
+        .vertex(128, 0, 0)
+        .vertex(0, 128, 0)
+        .face(0, 1, 2, 3, 4)
+        .faceGroup({-1, -1, 0}, {1, 1, 0}, 0, 0)
+        .shadowVertex(0, 0, 0)
+        .shadowVertex(128, 0, 0)
+        .shadowVertex(0, 128, 0)
+        .shadowFace(0, 1, 2, 5, 6);
+    return entry.bytes().str();
+}
+
+// A version-1 entry with a line, which the reader refuses.
+std::string collWithLine() {
+    return gta::CollEntry("coll_line").line({0, 0, 0}, {0, 0, 1}).vertex({0, 0, 0}).bytes().str();
+}
+
+std::string collClaimingManySpheres() {
+    gta::CollEntry entry("many_spheres");
+    entry.sphere(1, {0, 0, 0});
+    entry.spheres.count = 0x10000000;
+    return entry.bytes().str();
+}
+
+std::string storiesWithoutIndexEnd() {
+    ByteBuilder out;
+    stories::fileHeader(out);
+    stories::indexEntry(out, 1, 48);
+    return out.str();
+}
+
+std::string storiesFacesWithoutVertices(stories::Layout layout) {
+    stories::Header header;
+    header.faceCount = 1;
+    header.faceOffset = stories::kDataAt;
+    return stories::oneModelFile(1, header, layout, ByteBuilder().u16(0).u16(0).u16(0).u8(0).u8(0)).str();
+}
+
+std::string manhuntClaimingManyModels() {
+    manhunt::Model model;
+    model.name = "only_one";
+    return manhunt::file(0xFFFFFFFF, {model}).str();
+}
+
+std::vector<Seed> seeds() {
+    std::map<std::string, std::string> samples;
+    for (const SampleFile& sample : sampleFiles()) samples[sample.path] = sample.bytes;
+    const std::string storiesDefinitions = samples.at("lcs/city.ide");
+    return {
+        {"gta", "mixed.col", samples.at("gta/mixed.col")},
+        {"gta", "col4.col", col4Entry()},
+        {"gta", "coll_line.col", collWithLine()},
+        {"gta", "many_spheres.col", collClaimingManySpheres()},
+        {"lcs", "city", joinDefinitions(samples.at("lcs/city.ide"), samples.at("lcs/city.col2"))},
+        {"lcs", "city_unnamed", joinDefinitions("", samples.at("lcs/city.col2"))},
+        {"lcs", "no_index_end", joinDefinitions("", storiesWithoutIndexEnd())},
+        {"lcs", "no_vertices", joinDefinitions("", storiesFacesWithoutVertices(stories::Layout::lcs))},
+        {"vcs", "city", joinDefinitions(samples.at("vcs/city.ide"), samples.at("vcs/city.col2"))},
+        {"vcs", "city_unnamed", joinDefinitions("", samples.at("vcs/city.col2"))},
+        {"vcs", "no_vertices", joinDefinitions("", storiesFacesWithoutVertices(stories::Layout::vcs))},
+        {"bully", "school", joinDefinitions(samples.at("bully/school.ide"), samples.at("bully/school.col"))},
+        {"bully", "school_unnamed", joinDefinitions("", samples.at("bully/school.col"))},
+        {"manhunt", "asylum.col", samples.at("manhunt/asylum.col")},
+        {"manhunt", "many_models.col", manhuntClaimingManyModels()},
+        {"dictionaries", "vc_dictionary.txt", samples.at("vc_dictionary.txt")},
+        {"dictionaries", "bully_dictionary.txt", samples.at("bully_dictionary.txt")},
+        {"dictionaries", "stories.ide", storiesDefinitions},
+        {"dictionaries", "bully.ide", samples.at("bully/school.ide")},
+    };
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: generate_seeds DIRECTORY\n");
+        return 2;
+    }
+    for (const Seed& seed : seeds()) {
+        const fs::path target = fs::path(argv[1]) / seed.target / seed.name;
+        fs::create_directories(target.parent_path());
+        std::ofstream out(target, std::ios::binary | std::ios::trunc);
+        out.write(seed.bytes.data(), static_cast<std::streamsize>(seed.bytes.size()));
+        if (!out) {
+            std::fprintf(stderr, "cannot write %s\n", target.string().c_str());
+            return 1;
+        }
+    }
+    return 0;
+}
