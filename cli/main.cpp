@@ -1,4 +1,5 @@
 #include "cli/Commands.h"
+#include "core/Platform.h"
 
 #include <CLI/CLI.hpp>
 
@@ -53,8 +54,12 @@ int main(int argc, char** argv) {
     addFormatOption(*infoCommand, format);
     infoCommand->add_option("INPUT", infoInputs, "input files")->required();
 
+    platform::useUtf8Console();
+    std::vector<std::string> arguments = platform::utf8Arguments(argc, argv);
+    std::vector<char*> argumentPointers;
+    for (std::string& argument : arguments) argumentPointers.push_back(argument.data());
     try {
-        app.parse(argc, argv);
+        app.parse(static_cast<int>(argumentPointers.size()), argumentPointers.data());
     } catch (const CLI::ParseError& error) {
         return app.exit(error) == 0 ? kExitSuccess : kExitUsage;
     }

@@ -8,6 +8,9 @@
 #include <sys/types.h>
 #include <windows.h>
 #include <io.h>
+#include <shellapi.h>
+
+#include <cstdlib>
 #else
 #include <sys/stat.h>
 #include <sys/types.h>
@@ -19,7 +22,13 @@ namespace fs = std::filesystem;
 namespace {
 
 fs::path toPath(const char* utf8) {
-    return fs::u8path(utf8);
+    fs::path path = fs::u8path(utf8);
+#ifdef _WIN32
+    // The C runtime's stat, which std::filesystem uses here, fails on a directory named
+    // with a trailing separator.
+    if (!path.has_filename() && path.has_relative_path()) path = path.parent_path();
+#endif
+    return path;
 }
 
 #ifdef _WIN32
@@ -31,6 +40,19 @@ std::wstring widen(const char* utf8) {
     wide.resize(static_cast<std::size_t>(length) - 1);
     return wide;
 }
+
+std::string narrow(const wchar_t* wide) {
+    const int length = WideCharToMultiByte(CP_UTF8, 0, wide, -1, nullptr, 0, nullptr, nullptr);
+    if (length <= 0) return std::string();
+    std::string utf8(static_cast<std::size_t>(length), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, wide, -1, utf8.data(), length, nullptr, nullptr);
+    utf8.resize(static_cast<std::size_t>(length) - 1);
+    return utf8;
+}
+
+UINT consoleCodePage = 0;
+
+void restoreConsoleCodePage() { SetConsoleOutputCP(consoleCodePage); }
 #endif
 
 }  // namespace
@@ -82,6 +104,28 @@ bool isTerminal(std::FILE* stream) {
     return _isatty(_fileno(stream)) != 0;
 #else
     return isatty(fileno(stream)) != 0;
+#endif
+}
+
+std::vector<std::string> utf8Arguments(int argc, char** argv) {
+#ifdef _WIN32
+    int count = 0;
+    wchar_t** wide = CommandLineToArgvW(GetCommandLineW(), &count);
+    if (wide != nullptr) {
+        std::vector<std::string> arguments;
+        for (int i = 0; i < count; ++i) arguments.push_back(narrow(wide[i]));
+        LocalFree(wide);
+        return arguments;
+    }
+#endif
+    return std::vector<std::string>(argv, argv + argc);
+}
+
+void useUtf8Console() {
+#ifdef _WIN32
+    consoleCodePage = GetConsoleOutputCP();
+    // Zero: no console to switch.
+    if (consoleCodePage != 0 && SetConsoleOutputCP(CP_UTF8)) std::atexit(restoreConsoleCodePage);
 #endif
 }
 

@@ -2,6 +2,8 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <string>
+#include <vector>
 
 // The only place that talks to the operating system's file functions.
 // Paths are UTF-8 everywhere; on Windows they are opened through the wide-character calls.
@@ -23,6 +25,14 @@ bool skipInFile(std::FILE* stream, std::uint64_t count);
 
 // True when stream is an interactive terminal.
 bool isTerminal(std::FILE* stream);
+
+// The program's arguments in UTF-8. On Windows main() receives them in the system code
+// page, which cannot hold every file name, so they are taken from the wide command line.
+std::vector<std::string> utf8Arguments(int argc, char** argv);
+
+// Lets a Windows console show the UTF-8 the program prints; its code page is restored at
+// exit. Nothing elsewhere.
+void useUtf8Console();
 
 // True when both paths name one existing file or directory (links, letter case and
 // different spellings included).

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -37,16 +38,20 @@ const OutputNameCase kOutputNames[] = {
 };
 
 TEST(OutputPath, IsTheInputNameWithoutItsLastExtensionAndCol) {
-    for (const OutputNameCase& c : kOutputNames)
-        EXPECT_EQ(outputPathFor(c.input, c.directory), c.output) << c.input << " in " << c.directory;
+    for (const OutputNameCase& c : kOutputNames) {
+        std::string output = outputPathFor(c.input, c.directory);
+        // Windows joins with its own separator.
+        std::replace(output.begin(), output.end(), '\\', '/');
+        EXPECT_EQ(output, c.output) << c.input << " in " << c.directory;
+    }
 }
 
 TEST(OutputDirectory, GtaBullyAndManhuntMayNotWriteBesideTheirInput) {
     const TempDir dir;
     const std::string input = dir.write("in/world.col", std::string("x"));
     fs::create_directories(dir.path() / "out");
-    fs::create_directory_symlink(dir.path() / "in", dir.path() / "link");
-    const std::string same[] = {dir.file("in"), dir.file("in/"), dir.file("out/../in"), dir.file("link")};
+    std::vector<std::string> same = dir.aliases("in");
+    same.insert(same.end(), {dir.file("in"), dir.file("in/"), dir.file("out/../in")});
     for (const InputFormat format : {InputFormat::gta, InputFormat::bully, InputFormat::manhunt}) {
         for (const std::string& directory : same)
             EXPECT_FALSE(outputDirectoryAllowed(format, input, directory)) << directory;
@@ -68,9 +73,10 @@ TEST(OutputDirectory, AnInputWithoutDirectoryLiesInTheCurrentOne) {
 TEST(ConvertFile, RefusesToOverwriteItsInput) {
     const TempDir dir;
     const std::string bytes = "2loc-not-read-any-further";
-    const std::string input = dir.write("world.col", bytes);
-    fs::create_directory_symlink(dir.path(), dir.path() / "alias");
-    for (const std::string& directory : {dir.file(""), dir.file("alias")}) {
+    const std::string input = dir.write("in/world.col", bytes);
+    std::vector<std::string> directories = dir.aliases("in");
+    directories.push_back(dir.file("in/"));
+    for (const std::string& directory : directories) {
         const ConversionRequest request{InputFormat::lcs, input, directory, false};
         EXPECT_EQ(failureOf(request, MaterialDictionaries()),
                   "the output file " + outputPathFor(input, directory) +
@@ -85,6 +91,21 @@ TEST(ConvertFile, AnInputThatCannotBeOpenedLeavesNoOutput) {
     EXPECT_EQ(failureOf(request, MaterialDictionaries()),
               "failed to open file " + dir.file("missing.col") + " for binary reading");
     EXPECT_FALSE(fs::exists(dir.file("missing.col")));
+}
+
+// The system code page holds few of the letters a user may pick on Windows.
+TEST(ConvertFile, KeepsNamesOutsideTheSystemCodePage) {
+    const TempDir dir;
+    const std::string input = dir.write("in/wörld_мир.col", gta::CollEntry("m").bytes().data());
+    const std::string outputDirectory = dir.file("out_вывод");
+    fs::create_directory(fs::u8path(outputDirectory));
+    const ConversionRequest request{InputFormat::gta, input, outputDirectory, false};
+    EXPECT_EQ(convertFile(request, MaterialDictionaries()).modelCount, 1u);
+    std::vector<std::string> written;
+    for (const fs::directory_entry& entry : fs::directory_iterator(fs::u8path(outputDirectory)))
+        written.push_back(entry.path().filename().u8string());
+    EXPECT_EQ(written, std::vector<std::string>{"wörld_мир.col"});
+    EXPECT_EQ(readFile(outputPathFor(input, outputDirectory)).substr(0, 4), "COL2");
 }
 
 // Keeps what it is given instead of writing it.

@@ -318,13 +318,29 @@ TEST(Convert, ShowsProgressOnATerminal) {
 }
 #endif
 
+// The system code page of Windows holds few of the letters a user may pick: arguments,
+// files and printed paths keep them all.
+TEST(Convert, KeepsNamesOutsideTheSystemCodePage) {
+    const Workspace work;
+    const std::string input = work.dir.write("in/wörld_мир.col", gtaInput());
+    const CommandResult result = work.run({"convert", "-f", "gta", "-v", "-o", "out", input});
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.err, "");
+    EXPECT_EQ(result.out, input + " -> " + (fs::path("out") / fs::u8path("wörld_мир.col")).u8string() + ": 1 models\n");
+    EXPECT_EQ(readFile(work.output("wörld_мир.col")), gtaExpected(kMaterial));
+    const CommandResult info = work.run({"info", "-f", "gta", input});
+    EXPECT_EQ(info.status, 0);
+    EXPECT_EQ(info.out.substr(0, input.size() + 1), input + "\n");
+}
+
 // The input is never written, whatever directory is chosen.
 TEST(Convert, NeverOverwritesItsInput) {
     const Workspace work;
     const std::string gtaBytes = gta::CollEntry("m").bytes().str();
     const std::string gtaInput = work.dir.write("in/world.col", gtaBytes);
-    fs::create_directory_symlink(work.dir.path() / "in", work.dir.path() / "link");
-    for (const std::string& directory : {work.dir.file("in"), work.dir.file("link"), work.dir.file("out/../in")}) {
+    std::vector<std::string> directories = work.dir.aliases("in");
+    directories.insert(directories.end(), {work.dir.file("in"), work.dir.file("out/../in")});
+    for (const std::string& directory : directories) {
         for (const char* format : {"gta", "bully", "manhunt"}) {
             const CommandResult result = work.run({"convert", "-f", format, "-o", directory, gtaInput});
             EXPECT_EQ(result.status, 1) << format << " into " << directory;
@@ -338,7 +354,7 @@ TEST(Convert, NeverOverwritesItsInput) {
     // A Stories file named ".col" would be its own output.
     const std::string storiesBytes = stories::file({storiesModel()}, stories::Layout::lcs).str();
     const std::string storiesInput = work.dir.write("in/city.col", storiesBytes);
-    for (const std::string& directory : {work.dir.file("in"), work.dir.file("link")}) {
+    for (const std::string& directory : directories) {
         const CommandResult result = work.run({"convert", "-f", "lcs", "-o", directory, storiesInput});
         EXPECT_EQ(result.status, 1);
         EXPECT_EQ(result.err, storiesInput + ": convertion failed: the output file " +

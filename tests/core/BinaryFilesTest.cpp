@@ -55,6 +55,21 @@ TEST(BinaryFiles, WrittenBytesReplaceTheFormerContents) {
     EXPECT_EQ(readFile(path), ByteBuilder().u8(0xC0).u8(0x01).u8(0xC0).str());
 }
 
+// Line ends and the end-of-file byte of text files are data here: Windows would turn
+// "\n" into "\r\n" and stop reading at 0x1A in text mode.
+TEST(BinaryFiles, BytesPassUntranslated) {
+    TempDir directory;
+    const std::string bytes("\n\r\n\x1A\0\r", 6);
+    const std::string path = directory.file("raw.col");
+    WritableBinaryFile(path.c_str()).write(bytes.data(), 6);
+    EXPECT_EQ(readFile(path), bytes);
+    ReadableBinaryFile file(path.c_str());
+    EXPECT_EQ(file.streamSize(), 6u);
+    char read[6] = {};
+    file.read(read, 6);
+    EXPECT_EQ(std::string(read, 6), bytes);
+}
+
 TEST(BinaryFiles, WritableFileIsCreated) {
     TempDir directory;
     const std::string path = directory.file("new.col");

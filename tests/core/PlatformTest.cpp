@@ -77,9 +77,29 @@ TEST(Platform, SameFileSeesThroughSpellingsAndLinks) {
     std::filesystem::create_symlink(file, link);
     cases.push_back({"symbolic link", link, file, true});
 #endif
+    for (const std::string& alias : directory.aliases("dir")) cases.push_back({"alias", alias + "/model.col", file, true});
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
         EXPECT_EQ(platform::sameFile(c.first.c_str(), c.second.c_str()), c.same);
         EXPECT_EQ(platform::sameFile(c.second.c_str(), c.first.c_str()), c.same);
     }
+}
+
+// The system code page of Windows holds few of the letters a user may pick.
+TEST(Platform, NamesOutsideTheSystemCodePageAreKept) {
+    TempDir directory;
+    const std::string path = directory.file("wörld_мир.col");
+    std::FILE* stream = platform::openFile(path.c_str(), "wb");
+    ASSERT_NE(stream, nullptr);
+    EXPECT_EQ(std::fwrite("COL2", 1, 4, stream), 4u);
+    std::fclose(stream);
+    std::vector<std::string> names;
+    for (const std::filesystem::directory_entry& entry : std::filesystem::directory_iterator(directory.path()))
+        names.push_back(entry.path().filename().u8string());
+    EXPECT_EQ(names, std::vector<std::string>{"wörld_мир.col"});
+    platform::FileStatus status;
+    ASSERT_TRUE(platform::queryFileStatus(path.c_str(), status));
+    EXPECT_EQ(status.size, 4u);
+    EXPECT_TRUE(platform::sameFile(path.c_str(), path.c_str()));
+    EXPECT_EQ(readFile(path), "COL2");
 }

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -96,8 +97,11 @@ TEST(ColNameDictionary, DefinitionFileThatCannotBeOpenedFailsTheLoad) {
     TempDir directory;
     fs::create_directory(directory.path() / "world.ide");
     const std::string input = directory.file("world.col2");
+    // The definition path is built with "/" separators only.
+    std::string definitions = directory.file("world.ide");
+    std::replace(definitions.begin(), definitions.end(), '\\', '/');
     EXPECT_EQ(thrownText([&] { ColNameDictionary dictionary(input.c_str(), false); }),
-              "failed to open file " + directory.file("world.ide") + " for text reading");
+              "failed to open file " + definitions + " for text reading");
 }
 
 TEST(ColNameDictionary, DefinitionFileBesideTheInput) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 // A fresh directory under the system's temporary directory, removed with its contents.
+// Names and paths are UTF-8, as in the code under test.
 class TempDir {
 public:
     TempDir();
@@ -14,12 +15,16 @@ public:
     TempDir& operator=(const TempDir&) = delete;
 
     const std::filesystem::path& path() const { return root; }
-    std::string file(const std::string& name) const { return (root / name).string(); }
+    std::string file(const std::string& name) const { return (root / std::filesystem::u8path(name)).u8string(); }
     // Writes bytes to name inside the directory and returns the file's path.
     std::string write(const std::string& name, const std::string& bytes) const;
     std::string write(const std::string& name, const std::vector<std::uint8_t>& bytes) const {
         return write(name, std::string(bytes.begin(), bytes.end()));
     }
+    // Other names of the directory name inside this one that the platform resolves to it:
+    // a symbolic link beside it; on Windows, which compares names without regard to letter
+    // case and takes either separator, its path in upper case and with "/" separators.
+    std::vector<std::string> aliases(const std::string& name) const;
 
 private:
     std::filesystem::path root;
