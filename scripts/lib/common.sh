@@ -14,13 +14,18 @@ ensure_packages() {
   local sudo=()
   [ "$(id -u)" -eq 0 ] || sudo=(sudo)
   export DEBIAN_FRONTEND=noninteractive
-  "${sudo[@]}" apt-get update -qq
-  "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+  # The package lists are refreshed unless that happened within the hour.
+  if [ -z "$(find /var/lib/apt/lists -maxdepth 0 -mmin -60 2>/dev/null)" ]; then
+    "${sudo[@]}" apt-get update -qq
+  fi
+  "${sudo[@]}" apt-get install -y -qq "${missing[@]}" >/dev/null
 }
 
 BUILD_PACKAGES=(g++ cmake ninja-build pkg-config libcli11-dev libwxgtk3.2-dev)
 TEST_PACKAGES=(libgtest-dev libgmock-dev xvfb xauth imagemagick xdotool x11-utils)
 # libFuzzer and the sanitizer runtimes of clang.
 FUZZ_PACKAGES=(clang libclang-rt-14-dev)
+# The mingw-w64 cross compiler and wine to run what it builds.
+WINDOWS_PACKAGES=(g++-mingw-w64-x86-64 wine wine64)
 
 JOBS=$(nproc 2>/dev/null || echo 2)

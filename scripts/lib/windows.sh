@@ -1,5 +1,4 @@
 # Shared by the Windows scripts: the mingw-w64 cross build and a private wine.
-WINDOWS_PACKAGES=(g++-mingw-w64-x86-64 wine wine64)
 WINDOWS_TOOLCHAIN="$ZORCOL_ROOT/cmake/mingw-w64-x86_64.cmake"
 
 # Configures a cross build in $1 with the extra CMake arguments that follow.
