@@ -2,21 +2,7 @@
 
 #include "col/ColGeometryBlock.h"
 #include "col/Conversions.h"
-
-namespace {
-
-// Bounding sphere, then the bounding box with a filler word after each corner.
-struct BullyModelHeader {
-    Vertex center;
-    float radius = 0;
-    Vertex min;
-    std::uint32_t unused1 = 0;
-    Vertex max;
-    std::uint32_t unused2 = 0;
-};
-static_assert(sizeof(BullyModelHeader) == 48);
-
-}  // namespace
+#include "readers/SphereBoxBounds.h"
 
 BullyColFileReader::BullyColFileReader(const char* path) : ColArchiveReader(path), ColNameDictionary(path, false) {}
 
@@ -26,12 +12,12 @@ void BullyColFileReader::readEntry(CollisionModel& model, ReadableBinaryData& en
     const unsigned modelNumber = entry.readUInt32();
     CollisionModel result;
     result.name = nameFor(modelNumber);
-    BullyModelHeader header;
+    SphereBoxBounds header;
     entry.read(&header, sizeof header);
     ColGeometryBlock<ColGeometry<Sphere>, Line, ColGeometry<PaddedBox>, FixPoint128, ColFaceData> block;
     block.load(entry, GeometrySection::lines);
 
-    result.bounds = ColBounds{header.min, header.max, header.center, header.radius};
+    result.bounds = header.toColBounds();
     convertRecords(block.spheres, result.spheres);
     convertRecords(block.boxes, result.boxes);
     convertRecords(block.faces, result.faces);

@@ -111,7 +111,7 @@ bool StoriesColFileReader::readModel(CollisionModel& model) {
         convertRecords(vertices, result.vertices);
     }
 
-    result.bounds = ColBounds{header.min, header.max, header.center, header.radius};
+    result.bounds = header.bounds.toColBounds();
     convertRecords(spheres.records, result.spheres);
     convertRecords(boxes.records, result.boxes);
     convertRecords(faces.records, result.faces);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "col/Records.h"
+#include "readers/SphereBoxBounds.h"
 
 #include <cstdint>
 
@@ -19,12 +20,7 @@ static_assert(sizeof(StoriesColGeometry<PaddedBox>) == 48);
 // The 96-byte model header. The bounds are common to both games; the counts and
 // offsets sit in layoutFields at places that depend on the game.
 struct StoriesModelHeader {
-    Vertex center;
-    float radius = 0;
-    Vertex min;
-    std::uint32_t unused1 = 0;
-    Vertex max;
-    std::uint32_t unused2 = 0;
+    SphereBoxBounds bounds;
     std::uint8_t layoutFields[48] = {};
 };
 static_assert(sizeof(StoriesModelHeader) == 96);

@@ -30,14 +30,6 @@ struct FormatCase {
 
 ColSurface surfaceWith(std::uint8_t material) { return ColSurface{material, 1, 2, 4}; }
 
-FixPoint128 fix(int x, int y, int z) {
-    FixPoint128 v;
-    v.value[0] = static_cast<std::int16_t>(x);
-    v.value[1] = static_cast<std::int16_t>(y);
-    v.value[2] = static_cast<std::int16_t>(z);
-    return v;
-}
-
 std::string gtaInput() {
     return gta::CollEntry("lamp")
         .bounds(2, {0, 0, 1}, {-1, -1, 0}, {1, 1, 2})
@@ -69,7 +61,7 @@ stories::Model storiesModel() {
     model.number = 7;
     model.bounds = ColBounds{{-1, -1, 0}, {1, 1, 2}, {0, 0, 1}, 2};
     model.spheres = {ColObject<Sphere>{Sphere{{0, 0, 1.5f}, 0.5f}, surfaceWith(kMaterial)}};
-    model.vertices = {fix(0, 0, 0), fix(128, 0, 0), fix(0, 128, 64)};
+    model.vertices = {fixPoint(0, 0, 0), fixPoint(128, 0, 0), fixPoint(0, 128, 64)};
     model.faces = {ColFaceData{0, 6, 12, kMaterial, 7}};
     model.faceGroups = {FaceGroup{{-1, -1, 0}, {1, 1, 2}, 0, 0}};
     return model;
@@ -95,7 +87,7 @@ std::string bullyInput() {
     model.bounds = ColBounds{{-1, -1, 0}, {1, 1, 2}, {0, 0, 1}, 2};
     model.spheres = {ColObject<Sphere>{Sphere{{0, 0, 1.5f}, 0.5f}, surfaceWith(kMaterial)}};
     model.boxes = {ColObject<Box>{Box{{-1, -1, 0}, {1, 1, 2}}, surfaceWith(kMaterial)}};
-    model.vertices = {fix(0, 0, 0), fix(128, 0, 0), fix(0, 128, 64)};
+    model.vertices = {fixPoint(0, 0, 0), fixPoint(128, 0, 0), fixPoint(0, 128, 64)};
     model.faces = {ColFaceData{0, 1, 2, kMaterial, 7}};
     return bully::archive({model}).str();
 }

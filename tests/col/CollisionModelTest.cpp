@@ -3,6 +3,7 @@
 #include "col/ShadowData.h"
 
 #include "ColTestSupport.h"
+#include "support/RecordBytes.h"
 
 #include <gtest/gtest.h>
 
@@ -16,14 +17,6 @@ ByteBuilder headerMainBlock() {
 }
 
 ByteBuilder headerShadowBlock() { return ByteBuilder().u32(23).u32(24).u32(25); }
-
-FixPoint128 fixPoint(int x, int y, int z) {
-    FixPoint128 v;
-    v.value[0] = static_cast<std::int16_t>(x);
-    v.value[1] = static_cast<std::int16_t>(y);
-    v.value[2] = static_cast<std::int16_t>(z);
-    return v;
-}
 
 ColFaceData faceData(unsigned a, unsigned b, unsigned c, unsigned material, unsigned light) {
     ColFaceData face;

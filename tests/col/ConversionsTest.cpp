@@ -1,20 +1,13 @@
 #include "col/Conversions.h"
 
 #include "ColTestSupport.h"
+#include "support/RecordBytes.h"
 
 #include <gtest/gtest.h>
 
 #include <limits>
 
 namespace {
-
-FixPoint128 fixPoint(int x, int y, int z) {
-    FixPoint128 v;
-    v.value[0] = static_cast<std::int16_t>(x);
-    v.value[1] = static_cast<std::int16_t>(y);
-    v.value[2] = static_cast<std::int16_t>(z);
-    return v;
-}
 
 }  // namespace
 

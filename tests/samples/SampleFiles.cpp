@@ -88,14 +88,6 @@ ColSurface surface(std::uint8_t material, std::uint8_t flag = 0, std::uint8_t br
     return ColSurface{material, flag, brightness, light};
 }
 
-FixPoint128 fix(int x, int y, int z) {
-    FixPoint128 v;
-    v.value[0] = static_cast<std::int16_t>(x);
-    v.value[1] = static_cast<std::int16_t>(y);
-    v.value[2] = static_cast<std::int16_t>(z);
-    return v;
-}
-
 // A lamp post (COLL), a stretch of road with face groups (COL2) and a house with a shadow (COL3).
 std::string gtaArchive() {
     gta::CollEntry lampPost("gta_lamppost");
@@ -144,7 +136,7 @@ std::vector<stories::Model> storiesModels(unsigned firstNumber) {
     bridge.number = firstNumber;
     bridge.bounds = boundsOf({-20, -3, 0}, {20, 3, 2});
     bridge.spheres = {ColObject<Sphere>{Sphere{{0, 0, 1}, 2}, surface(kTarmac, 1)}};
-    bridge.vertices = {fix(-2560, -384, 256), fix(2560, -384, 256), fix(2560, 384, 256), fix(-2560, 384, 256)};
+    bridge.vertices = {fixPoint(-2560, -384, 256), fixPoint(2560, -384, 256), fixPoint(2560, 384, 256), fixPoint(-2560, 384, 256)};
     // Faces refer to vertices by byte offset: index × 6.
     bridge.faces = {ColFaceData{0, 6, 12, kTarmac, 110}, ColFaceData{0, 12, 18, kPavement, 90}};
     bridge.faceGroups = {FaceGroup{{-20, -3, 0}, {20, 3, 2}, 0, 1}};
@@ -169,14 +161,14 @@ std::string bullyArchive() {
     gate.bounds = boundsOf({-3, -0.5f, 0}, {3, 0.5f, 3});
     gate.spheres = {ColObject<Sphere>{Sphere{{0, 0, 2.5f}, 0.5f}, surface(3, 0, 4, 1)}};
     gate.boxes = {ColObject<Box>{Box{{-3, -0.5f, 0}, {3, 0.5f, 3}}, surface(7, 1, 0, 2)}};
-    gate.vertices = {fix(-384, -64, 0), fix(384, -64, 0), fix(0, 64, 384)};
+    gate.vertices = {fixPoint(-384, -64, 0), fixPoint(384, -64, 0), fixPoint(0, 64, 384)};
     gate.faces = {ColFaceData{0, 1, 2, 7, 50}};
 
     bully::Model bench;
     bench.version = 'L';
     bench.number = 501;
     bench.bounds = boundsOf({-1, -0.25f, 0}, {1, 0.25f, 0.5f});
-    bench.vertices = {fix(-128, -32, 0), fix(128, -32, 0), fix(128, 32, 64), fix(-128, 32, 64)};
+    bench.vertices = {fixPoint(-128, -32, 0), fixPoint(128, -32, 0), fixPoint(128, 32, 64), fixPoint(-128, 32, 64)};
     bench.faces = {ColFaceData{0, 1, 2, 12, 40}, ColFaceData{0, 2, 3, 12, 40}};
     return bully::archive({gate, bench}).str();
 }

@@ -14,14 +14,6 @@ namespace large {
 
 enum class Format { gta, lcs, vcs, bully, manhunt };
 
-inline FixPoint128 fix(int x, int y, int z) {
-    FixPoint128 v;
-    v.value[0] = static_cast<std::int16_t>(x);
-    v.value[1] = static_cast<std::int16_t>(y);
-    v.value[2] = static_cast<std::int16_t>(z);
-    return v;
-}
-
 inline void put(std::ofstream& out, const ByteBuilder& bytes) {
     out.write(reinterpret_cast<const char*>(bytes.data().data()), static_cast<std::streamsize>(bytes.size()));
 }
@@ -47,7 +39,7 @@ inline stories::Model storiesModel(unsigned i) {
     m.spheres = {ColObject<Sphere>{Sphere{{0, 0, 1}, 0.5f}, ColSurface{1, 0, 0, 0}}};
     m.boxes = {ColObject<Box>{Box{{-1, -1, 0}, {1, 1, 2}}, ColSurface{2, 0, 0, 0}}};
     m.faces = {ColFaceData{0, 6, 12, 3, 100}, ColFaceData{0, 12, 18, 3, 100}};
-    m.vertices = {fix(-128, -128, 0), fix(128, -128, 0), fix(128, 128, 0), fix(-128, 128, 0)};
+    m.vertices = {fixPoint(-128, -128, 0), fixPoint(128, -128, 0), fixPoint(128, 128, 0), fixPoint(-128, 128, 0)};
     return m;
 }
 
@@ -57,7 +49,7 @@ inline bully::Model bullyModel(unsigned i) {
     m.bounds = ColBounds{{-1, -1, 0}, {1, 1, 2}, {0, 0, 1}, 1.5f};
     m.spheres = {ColObject<Sphere>{Sphere{{0, 0, 1}, 0.5f}, ColSurface{1, 0, 0, 0}}};
     m.boxes = {ColObject<Box>{Box{{-1, -1, 0}, {1, 1, 2}}, ColSurface{2, 0, 0, 0}}};
-    m.vertices = {fix(-128, -128, 0), fix(128, -128, 0), fix(128, 128, 0), fix(-128, 128, 0)};
+    m.vertices = {fixPoint(-128, -128, 0), fixPoint(128, -128, 0), fixPoint(128, 128, 0), fixPoint(-128, 128, 0)};
     m.faces = {ColFaceData{0, 1, 2, 3, 100}, ColFaceData{0, 2, 3, 3, 100}};
     return m;
 }

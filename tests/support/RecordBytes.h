@@ -6,6 +6,15 @@
 #include <vector>
 
 // Byte forms of the records that several game formats share, written field by field.
+// A fixed-point vector in units of 1/128.
+inline FixPoint128 fixPoint(int x, int y, int z) {
+    FixPoint128 v;
+    v.value[0] = static_cast<std::int16_t>(x);
+    v.value[1] = static_cast<std::int16_t>(y);
+    v.value[2] = static_cast<std::int16_t>(z);
+    return v;
+}
+
 namespace record_bytes {
 
 inline void vertex(ByteBuilder& out, const Vertex& v) { out.vec3(v.x, v.y, v.z); }
