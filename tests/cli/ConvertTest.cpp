@@ -22,8 +22,7 @@ struct FormatCase {
     const char* inputName;
     std::string input;
     std::string definitions;  // the .ide beside the input; empty: none
-    std::string expected(std::uint8_t material) const { return expectedFor(material); }
-    std::string (*expectedFor)(std::uint8_t material);
+    std::string (*expected)(std::uint8_t material);
     // The material the dictionaries map kMaterial to; kMaterial when the format is never mapped.
     std::uint8_t mappedMaterial;
 };
