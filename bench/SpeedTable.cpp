@@ -1,7 +1,8 @@
 // The speed of the real zorcol against `cat in > out` of the same file, in the same run:
-// for a generated archive of every input format (at least 200 MB each), the best of
-// several conversions with a warm page cache beside the best of as many copies, their
-// ratio and the conversion's peak memory; then the throughput of dump and info.
+// for a generated archive of every input format (at least 200 MB each), converted to every
+// output version, the best of several conversions with a warm page cache beside the best of
+// as many copies, their ratio and the conversion's peak memory; then the throughput of dump
+// and info.
 //
 //   zorcol-speed [--runs N] [--megabytes M] [--convert-only] ZORCOL WORKDIR
 //
@@ -195,9 +196,7 @@ int main(int argc, char** argv) {
     std::printf("%-8s %-5s %9s %8s %9s %9s %7s %7s %9s\n", "format", "to", "input MB", "models", "output MB",
                 "zorcol s", "cat s", "ratio", "peak MiB");
     for (const Archive& archive : archives) {
-        std::vector<const char*> versions{"col2"};
-        if (archive.row->format == Format::gta) versions = {"col2", "coll", "col3"};
-        for (const char* version : versions) {
+        for (const char* version : {"col2", "coll", "col3"}) {
             const Best best = convertBeside(zorcol, archive, version, work / "out", runs);
             std::printf("%-8s %-5s %9.1f %8u %9.1f %9.3f %7.3f %7.2f %9.1f\n", archive.row->name, version,
                         archive.megabytes, archive.models, best.outputMegabytes, best.zorcol.seconds, best.cat.seconds,

@@ -39,7 +39,7 @@ void GTAColFileWriter::assembleEntry(char version, const CollisionModel& model, 
     const unsigned size = kEntryHeaderSize + static_cast<unsigned>(entrySize);
     // The buffer is emptied first when the entry does not fit behind what it holds.
     const unsigned held = pending.tell();
-    if (held != 0 && size > pending.count() - held) flush();
+    if (held != 0 && size > pending.count() - held) sendPending();
     if (pending.tell() == 0 && pending.count() < size) pending.reuse(size > kBatchBytes ? size : kBatchBytes);
     entryStart = pending.tell();
     unsigned char header[kEntryHeaderSize] = {'C', 'O', 'L', static_cast<unsigned char>(version)};
@@ -60,16 +60,30 @@ void GTAColFileWriter::dropEntry() {
         pending.seek(entryStart);
 }
 
-void GTAColFileWriter::finishEntry() {
-    if (!gathering || pending.tell() >= kBatchBytes) flush();
+void GTAColFileWriter::gatherWrites() {
+    gathering = true;
+    if (!behind) behind = std::make_unique<WriteBehind>(output);
 }
 
-void GTAColFileWriter::flush() {
+void GTAColFileWriter::finishEntry() {
+    if (!gathering || pending.tell() >= kBatchBytes) sendPending();
+}
+
+void GTAColFileWriter::sendPending() {
     const unsigned held = pending.tell();
     if (held == 0) return;
+    if (behind) {
+        behind->hand(pending, held);
+        return;
+    }
     // Emptied before the write: bytes that failed to go out are not offered again.
     pending.reuse(pending.count());
     output.write(pending.data(), held);
+}
+
+void GTAColFileWriter::flush() {
+    sendPending();
+    if (behind) behind->wait();
 }
 
 LeftOut GTAColFileWriter::leftOutOfName(const CollisionModel& model) {

@@ -3,6 +3,7 @@
 #include "col/ModelWriter.h"
 #include "core/BinaryBuffer.h"
 #include "core/BinaryFiles.h"
+#include "core/WriteBehind.h"
 
 #include <cstdint>
 #include <cstring>
@@ -17,10 +18,11 @@ public:
     explicit GTAColFileWriter(const char* path);
 
     // Each entry is written with one transfer of its own, unless writes are gathered: then
-    // entries go out together once kBatchBytes have gathered, and flush() writes the rest.
-    void gatherWrites() override { gathering = true; }
+    // entries go out together once kBatchBytes have gathered, written on a thread of their
+    // own while the next entries are made, and flush() writes the rest and waits for all.
+    void gatherWrites() override;
     void flush() override;
-    static constexpr unsigned kBatchBytes = 1 << 18;
+    static constexpr unsigned kBatchBytes = 1 << 22;
 
     // The characters of a name that the name field holds.
     static constexpr unsigned kLongestName = 23;
@@ -39,6 +41,8 @@ protected:
                        unsigned partCount);
     void dropEntry();
     void finishEntry();
+    // Writes the entries assembled, or hands them over to be written when writes are gathered.
+    void sendPending();
     // What every version leaves out: the characters of the name beyond the name field.
     static LeftOut leftOutOfName(const CollisionModel& model);
 
@@ -49,6 +53,8 @@ private:
     // Where the entry assembled last starts in pending.
     unsigned entryStart = 0;
     bool gathering = false;
+    // Writes the gathered entries beside the work; made when writes are gathered.
+    std::unique_ptr<WriteBehind> behind;
 
 protected:
     WritableBinaryData& output;

@@ -412,9 +412,10 @@ TEST(GTAColFileWriters, GatheredEntriesAreTheSameBytesAndRefusalsLeaveNone) {
 
 // Entries are gathered up to a batch, then written; an entry larger than a batch goes out whole.
 TEST(GTAColFileWriters, GatheredEntriesGoOutInBatches) {
-    const CollisionModel small = grid("small", 100), large = grid("large", 20000);
+    // COLL entries, 28 bytes a vertex and face, are the ones that can outgrow a batch.
+    const CollisionModel small = grid("small", 1000), large = grid("large", GTAColFileWriter::kBatchBytes / 28 + 100);
     ByteSink sink;
-    GTACol2FileWriter writer(sink);
+    GTACollFileWriter writer(sink);
     writer.gatherWrites();
     std::vector<const CollisionModel*> models;
     for (int i = 0; i < 300; ++i) models.push_back(&small);
@@ -423,7 +424,8 @@ TEST(GTAColFileWriters, GatheredEntriesGoOutInBatches) {
     for (const CollisionModel* model : models) writer.writeModel(*model);
     writer.flush();
     writer.flush();
-    const std::string expected = written(Version::col2, models);
+    const std::string expected = written(Version::coll, models);
+    EXPECT_GT(expected.size(), 2u * GTAColFileWriter::kBatchBytes);
     EXPECT_EQ(std::string(sink.written.begin(), sink.written.end()), expected);
     EXPECT_GT(sink.transfers, expected.size() / GTAColFileWriter::kBatchBytes);
     EXPECT_LE(sink.transfers, expected.size() / GTAColFileWriter::kBatchBytes + 3);
