@@ -47,10 +47,11 @@ Recognition MHColFileReader::recognise(FilePrefix& prefix) {
     const unsigned char* bytes = prefix.data();
     const unsigned count = decodeUInt32(bytes);
     if (count == 0 || count > kMostModels) return Recognition::no;
-    // The name's terminator and the zeros after it end within a four-byte block.
+    // The name's terminator and the zeros after it end within a four-byte block. The name
+    // is not empty: a small number followed by zeros starts many other files (gzip's header).
     unsigned end = 4;
     while (end < prefix.count() && bytes[end] != 0) ++end;
-    if (end == prefix.count() || !isTextName(bytes + 4, end - 4)) return Recognition::no;
+    if (end == 4 || end == prefix.count() || !isTextName(bytes + 4, end - 4)) return Recognition::no;
     for (const unsigned blockEnd = (end / 4 + 1) * 4; end < blockEnd && end < prefix.count(); ++end)
         if (bytes[end] != 0) return Recognition::no;
     prefix.rewind();

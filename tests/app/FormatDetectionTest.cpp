@@ -144,6 +144,8 @@ TEST(FormatDetection, RecognisesNoFormatInOtherFiles) {
         "objs\n120, bank01, generic, 1, 150, 0\nend\n",
         "2loc",
         std::string("\x01\x00\x00\x00", 4),
+        // A gzip header: a small number as a Manhunt model count, then zeros as its name.
+        std::string("\x1f\x8b\x08\x00\x00\x00\x00\x00\x02\x03\xad\x58\x5d\x73\xdb\x36\x16\x7d", 18),
     };
     for (unsigned size : {1u, 7u, 64u, 1000u, 100000u}) {
         std::string bytes(size, '\0');
