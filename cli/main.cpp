@@ -86,7 +86,6 @@ int main(int argc, char** argv) {
     convertCommand->add_flag("--recompute-bounds", convert.recomputeBounds, msg::kRecomputeBoundsHelp);
     convertCommand->add_flag("--face-groups", convert.buildFaceGroups, msg::kFaceGroupsHelp);
     convertCommand->add_option("INPUT", convert.inputs, msg::kInputsHelp)->required();
-    convertCommand->footer(msg::kLookupHelp);
 
     OutputSettings exportSettings;
     CLI::App* exportCommand = app.add_subcommand("export", msg::kExportHelp);
@@ -104,6 +103,8 @@ int main(int argc, char** argv) {
     importCommand->add_flag("-v,--verbose", importSettings.verbose, msg::kImportVerboseHelp);
     importCommand->add_flag("-q,--quiet", importSettings.quiet, msg::kQuietHelp);
     importCommand->add_option("INPUT", importSettings.inputs, msg::kSceneInputsHelp)->required();
+    // A scene names its models and surfaces itself: no dictionary or .ide file is read.
+    importCommand->footer("");
 
     ReadSettings dump;
     std::string dumpInput;

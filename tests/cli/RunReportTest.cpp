@@ -233,7 +233,7 @@ TEST(Convert, TakesArgumentsStartingWithASlashForPaths) {
 
 TEST(Help, SaysWhereTextFilesAreLookedUp) {
     const TempDir dir;
-    for (const char* command : {"--help", "convert"}) {
+    for (const char* command : {"--help", "convert", "export", "dump", "info"}) {
         const CommandResult help = runZorcol({command, "--help"}, dir.path().string());
         EXPECT_EQ(help.status, 0);
         EXPECT_NE(help.out.find(
@@ -249,6 +249,8 @@ TEST(Help, SaysWhereTextFilesAreLookedUp) {
                   std::string::npos)
             << help.out;
     }
+    const CommandResult import = runZorcol({"import", "--help"}, dir.path().string());
+    EXPECT_EQ(import.out.find("Where zorcol looks"), std::string::npos) << import.out;
     const CommandResult convert = runZorcol({"convert", "--help"}, dir.path().string());
     EXPECT_NE(convert.out.find("input format: auto, gta, lcs, vcs, bully or manhunt; auto (the default) recognises "
                                "it from the content"),
