@@ -820,6 +820,9 @@ void GltfFile::Document::readShapes(const ModelNode& entry, const std::string& s
     for (const int child : node.children) {
         const tinygltf::Node& part = gltf.nodes[static_cast<std::size_t>(child)];
         const Part kind = partNamed(part.name);
+        // Face groups are only drawn: the model gets none, which a warning tells.
+        if (kind == Part::drawnOnly && namedAs(part.name, "face groups", false) && !part.children.empty())
+            report.faceGroupsNotRead.push_back(modelNameOfNode(node.name));
         if (kind != Part::sphere && kind != Part::box && kind != Part::shadow) continue;
         const std::string shown = shownModel + "/" + escapedText(part.name.c_str());
         const Matrix world = product(entry.world, localMatrix(part));
@@ -1015,5 +1018,8 @@ std::vector<std::string> importWarnings(const GltfImportReport& report) {
         lines.push_back(ZorString(msg::kGltfWithoutMaterial, 128, report.withoutMaterial).text());
     if (!report.nodesLeftOut.empty())
         lines.push_back(ZorString(msg::kGltfNodesLeftOut, 256, quotedNames(report.nodesLeftOut).c_str()).text());
+    if (!report.faceGroupsNotRead.empty())
+        lines.push_back(
+            ZorString(msg::kGltfFaceGroupsNotRead, 256, quotedNames(report.faceGroupsNotRead).c_str()).text());
     return lines;
 }

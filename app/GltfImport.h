@@ -21,6 +21,8 @@ struct GltfImportReport {
     unsigned long long withoutMaterial = 0;
     // Nodes without children that carry no collision, in scene order.
     std::vector<std::string> nodesLeftOut;
+    // Models whose face groups the scene draws; they are not read, so the models have none.
+    std::vector<std::string> faceGroupsNotRead;
 };
 
 // A glTF file (.glb or .gltf, told apart by content), read whole with tinygltf, and the

@@ -98,6 +98,8 @@ inline constexpr char kGltfUnknownMode[] = "the unknown mode %d";
 inline constexpr char kGltfOtherMaterials[] = "materials that name no surface, read as surface 0: %s";
 inline constexpr char kGltfWithoutMaterial[] = "faces, spheres and boxes without a material, read as surface 0: %llu";
 inline constexpr char kGltfNodesLeftOut[] = "nodes that carry no collision, left out: %s";
+inline constexpr char kGltfFaceGroupsNotRead[] =
+    "face groups are drawn in the scene and not read, for %s; convert --face-groups builds new ones";
 // The end of a list that names only its first entries.
 inline constexpr char kGltfMoreNames[] = "%zu more";
 

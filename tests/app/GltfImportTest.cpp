@@ -350,7 +350,7 @@ TEST(GltfImport, FindsTheModelsWhereverTheyAreAndSkipsWhatCarriesNothing) {
     EXPECT_EQ(namesOf(modelsOf(scene)), (std::vector<std::string>{"wall", "door", "lamp", "box"}));
 }
 
-TEST(GltfImport, WarnsOfWhatItReadAsSurfaceZeroAndOfNodesLeftOut) {
+TEST(GltfImport, WarnsOfWhatItReadAsSurfaceZeroOfNodesLeftOutAndOfFaceGroups) {
     Json scene = gltf_scene::wall();
     scene["materials"][0]["name"] = "Material.001";
     scene["materials"].push_back({{"name", "wood \xC3\xA9"}});
@@ -361,6 +361,11 @@ TEST(GltfImport, WarnsOfWhatItReadAsSurfaceZeroAndOfNodesLeftOut) {
     primitives[2].erase("material");
     for (int i = 0; i < 10; ++i) scene["nodes"].push_back({{"name", "empty " + std::to_string(i)}});
     for (int i = 0; i < 10; ++i) scene["scenes"][0]["nodes"].push_back(4 + i);
+    // Face groups as an editor brings them back: drawn, without their meshes.
+    const int faceGroups = static_cast<int>(scene["nodes"].size());
+    scene["nodes"].push_back({{"name", "face groups"}, {"children", {faceGroups + 1}}});
+    scene["nodes"].push_back({{"name", "face group 0"}});
+    scene["nodes"][0]["children"].push_back(faceGroups);
     const std::string text = scene.dump();
     const GltfFile file(text.data(), text.size(), "hand.gltf");
     ImportResult result;
@@ -375,6 +380,8 @@ TEST(GltfImport, WarnsOfWhatItReadAsSurfaceZeroAndOfNodesLeftOut) {
                   "faces, spheres and boxes without a material, read as surface 0: 4",
                   "nodes that carry no collision, left out: \"empty 0\", \"empty 1\", \"empty 2\", \"empty 3\", "
                   "\"empty 4\", \"empty 5\", \"empty 6\", \"empty 7\" and 2 more",
+                  "face groups are drawn in the scene and not read, for \"wall\"; convert --face-groups builds new "
+                  "ones",
               }));
     EXPECT_TRUE(importWarnings(GltfImportReport()).empty());
 }

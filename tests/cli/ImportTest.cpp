@@ -57,13 +57,22 @@ void expectVerticesNear(const ZorContainer<Vertex>& back, const ZorContainer<Ver
 }
 
 // Every bundled sample, exported and imported back as COL3, gives the models that a direct
-// conversion to COL3 gives, but for the bounds, which the import computes.
+// conversion to COL3 gives, but for the bounds, which the import computes, and the face
+// groups, which the scene only draws (a warning names the model that had them).
 TEST(Import, ExportedSamplesComeBackAsTheirDirectConversion) {
     const TempDir dir;
     const std::string samples = ZORCOL_SAMPLES_DIR;
     unsigned models = 0, shadows = 0;
-    for (const char* sample :
-         {"gta/mixed.col", "lcs/city.col2", "vcs/city.col2", "bully/school.col", "manhunt/asylum.col"}) {
+    const struct {
+        const char* sample;
+        const char* withFaceGroups;
+    } cases[] = {{"gta/mixed.col", "gta_road"},
+                 {"lcs/city.col2", "lcs_bridge"},
+                 {"vcs/city.col2", "vcs_bridge"},
+                 {"bully/school.col", nullptr},
+                 {"manhunt/asylum.col", nullptr}};
+    for (const auto& c : cases) {
+        const char* const sample = c.sample;
         const std::string folder = dir.file(fs::path(sample).parent_path().string());
         const std::string name = fs::path(sample).stem().string();
         const CommandResult exported = runZorcol({"export", "-q", "-o", folder + "/glb", sample}, samples);
@@ -74,7 +83,12 @@ TEST(Import, ExportedSamplesComeBackAsTheirDirectConversion) {
         const CommandResult imported =
             runZorcol({"import", "--to", "col3", "-o", folder + "/back", folder + "/glb/" + name + ".glb"}, samples);
         ASSERT_EQ(imported.status, 0) << sample << imported.err;
-        EXPECT_EQ(imported.err, "") << sample;
+        EXPECT_EQ(imported.err, c.withFaceGroups == nullptr
+                                    ? ""
+                                    : "warning: " + folder + "/glb/" + name +
+                                          ".glb: face groups are drawn in the scene and not read, for \"" +
+                                          c.withFaceGroups + "\"; convert --face-groups builds new ones\n")
+            << sample;
 
         const std::vector<CollisionModel> back = modelsIn(folder + "/back/" + name + ".col");
         const std::vector<CollisionModel> expected = modelsIn(folder + "/direct/" + name + ".col");
