@@ -5,6 +5,7 @@
 #include "core/EscapedText.h"
 #include "support/GltfScenes.h"
 #include "support/GtaFixtures.h"
+#include "support/ModelComparison.h"
 #include "support/TempDir.h"
 #include "support/TestSupport.h"
 
@@ -50,24 +51,6 @@ std::string glbOf(const std::vector<const CollisionModel*>& models) {
     return std::string(sink.written.begin(), sink.written.end());
 }
 
-template <typename T>
-std::string bytesOf(const ZorContainer<T>& records) {
-    return std::string(reinterpret_cast<const char*>(records.data()), records.count() * sizeof(T));
-}
-
-// Faces in an order of their own: the scene keeps them grouped by surface.
-std::vector<std::tuple<std::uint32_t, std::uint32_t, std::uint32_t, std::uint32_t>> sortedFaces(
-    const ZorContainer<ColFace>& faces) {
-    std::vector<std::tuple<std::uint32_t, std::uint32_t, std::uint32_t, std::uint32_t>> sorted;
-    for (const ColFace& f : faces) {
-        std::uint32_t surface;
-        std::memcpy(&surface, &f.surface, 4);
-        sorted.emplace_back(f.a, f.b, f.c, surface);
-    }
-    std::sort(sorted.begin(), sorted.end());
-    return sorted;
-}
-
 ColFace face(std::uint32_t a, std::uint32_t b, std::uint32_t c, ColSurface surface) {
     return ColFace{a, b, c, surface};
 }
@@ -97,18 +80,18 @@ CollisionModel tower() {
 // What the scene gives back of model: its collision, not what is only drawn.
 void expectCollisionOf(const CollisionModel& back, const CollisionModel& model) {
     EXPECT_STREQ(back.name.text(), model.name.text());
-    EXPECT_EQ(bytesOf(back.vertices), bytesOf(model.vertices));
+    EXPECT_EQ(recordBytes(back.vertices), recordBytes(model.vertices));
     EXPECT_EQ(sortedFaces(back.faces), sortedFaces(model.faces));
-    EXPECT_EQ(bytesOf(back.spheres), bytesOf(model.spheres));
-    EXPECT_EQ(bytesOf(back.boxes), bytesOf(model.boxes));
+    EXPECT_EQ(recordBytes(back.spheres), recordBytes(model.spheres));
+    EXPECT_EQ(recordBytes(back.boxes), recordBytes(model.boxes));
     ASSERT_EQ(back.shadow != nullptr, model.shadow != nullptr);
     if (model.shadow) {
-        EXPECT_EQ(bytesOf(back.shadow->vertices), bytesOf(model.shadow->vertices));
+        EXPECT_EQ(recordBytes(back.shadow->vertices), recordBytes(model.shadow->vertices));
         EXPECT_EQ(sortedFaces(back.shadow->faces), sortedFaces(model.shadow->faces));
     }
     EXPECT_EQ(back.lines.count(), 0u);
     EXPECT_EQ(back.faceGroups.count(), 0u);
-    EXPECT_EQ(bytesOf(ClonableContainer<ColBounds>{back.bounds}), bytesOf(ClonableContainer<ColBounds>{ColBounds{}}));
+    EXPECT_EQ(recordBytes(ClonableContainer<ColBounds>{back.bounds}), recordBytes(ClonableContainer<ColBounds>{ColBounds{}}));
 }
 
 // The export's scene comes back exactly, from a .glb and from a .gltf whose buffer lies in

@@ -3,6 +3,7 @@
 #include "col/GTAColFileReader.h"
 #include "support/GltfScenes.h"
 #include "support/GtaFixtures.h"
+#include "support/ModelComparison.h"
 #include "support/TempDir.h"
 #include "support/TestSupport.h"
 
@@ -20,32 +21,6 @@ namespace fs = std::filesystem;
 using gltf_scene::Json;
 
 namespace {
-
-std::vector<CollisionModel> modelsIn(const std::string& path) {
-    GTAColFileReader reader(path.c_str());
-    std::vector<CollisionModel> models;
-    CollisionModel model;
-    while (reader.readModel(model)) models.push_back(model);
-    return models;
-}
-
-template <typename T>
-std::string bytesOf(const ZorContainer<T>& records) {
-    return std::string(reinterpret_cast<const char*>(records.data()), records.count() * sizeof(T));
-}
-
-// A scene keeps the faces of a model grouped by surface, not in the model's order.
-std::vector<std::tuple<std::uint32_t, std::uint32_t, std::uint32_t, std::uint32_t>> sortedFaces(
-    const ZorContainer<ColFace>& faces) {
-    std::vector<std::tuple<std::uint32_t, std::uint32_t, std::uint32_t, std::uint32_t>> sorted;
-    for (const ColFace& f : faces) {
-        std::uint32_t surface;
-        std::memcpy(&surface, &f.surface, 4);
-        sorted.emplace_back(f.a, f.b, f.c, surface);
-    }
-    std::sort(sorted.begin(), sorted.end());
-    return sorted;
-}
 
 void expectVerticesNear(const ZorContainer<Vertex>& back, const ZorContainer<Vertex>& direct, const std::string& what) {
     ASSERT_EQ(back.count(), direct.count()) << what;
@@ -96,8 +71,8 @@ TEST(Import, ExportedSamplesComeBackAsTheirDirectConversion) {
         for (std::size_t i = 0; i < back.size(); ++i) {
             const std::string what = std::string(sample) + " model " + std::to_string(i);
             EXPECT_STREQ(back[i].name.text(), expected[i].name.text()) << what;
-            EXPECT_EQ(bytesOf(back[i].spheres), bytesOf(expected[i].spheres)) << what;
-            EXPECT_EQ(bytesOf(back[i].boxes), bytesOf(expected[i].boxes)) << what;
+            EXPECT_EQ(recordBytes(back[i].spheres), recordBytes(expected[i].spheres)) << what;
+            EXPECT_EQ(recordBytes(back[i].boxes), recordBytes(expected[i].boxes)) << what;
             expectVerticesNear(back[i].vertices, expected[i].vertices, what);
             EXPECT_EQ(sortedFaces(back[i].faces), sortedFaces(expected[i].faces)) << what;
             ASSERT_EQ(back[i].shadow != nullptr, expected[i].shadow != nullptr) << what;

@@ -2,6 +2,7 @@
 #include "cli/CliRunner.h"
 #include "col/GTAColFileReader.h"
 #include "support/LargeArchives.h"
+#include "support/ModelComparison.h"
 #include "support/RandomArchives.h"
 #include "support/TempDir.h"
 #include "support/TestSupport.h"
@@ -15,21 +16,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-std::vector<CollisionModel> modelsIn(const std::string& path) {
-    GTAColFileReader reader(path.c_str());
-    std::vector<CollisionModel> models;
-    CollisionModel model;
-    while (reader.readModel(model)) models.push_back(model);
-    return models;
-}
-
-std::string bytesOf(const ZorContainer<ColFace>& faces) {
-    return std::string(reinterpret_cast<const char*>(faces.data()), faces.count() * sizeof(ColFace));
-}
-std::string bytesOf(const ZorContainer<Vertex>& vertices) {
-    return std::string(reinterpret_cast<const char*>(vertices.data()), vertices.count() * sizeof(Vertex));
-}
 
 TEST(Versions, Col2IsTheDefaultByteForByte) {
     const TempDir dir;
@@ -62,8 +48,8 @@ TEST(Versions, Col3KeepsTheShadowMeshes) {
             ASSERT_EQ(back[i].shadow != nullptr, original[i].shadow != nullptr) << input << " model " << i;
             if (!original[i].shadow) continue;
             ++shadows;
-            EXPECT_EQ(bytesOf(back[i].shadow->vertices), bytesOf(original[i].shadow->vertices)) << input;
-            EXPECT_EQ(bytesOf(back[i].shadow->faces), bytesOf(original[i].shadow->faces)) << input;
+            EXPECT_EQ(recordBytes(back[i].shadow->vertices), recordBytes(original[i].shadow->vertices)) << input;
+            EXPECT_EQ(recordBytes(back[i].shadow->faces), recordBytes(original[i].shadow->faces)) << input;
         }
     }
     EXPECT_GT(shadows, 10u);
