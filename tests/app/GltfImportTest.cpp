@@ -80,18 +80,18 @@ CollisionModel tower() {
 // What the scene gives back of model: its collision, not what is only drawn.
 void expectCollisionOf(const CollisionModel& back, const CollisionModel& model) {
     EXPECT_STREQ(back.name.text(), model.name.text());
-    EXPECT_EQ(recordBytes(back.vertices), recordBytes(model.vertices));
+    EXPECT_EQ(bytesOfAll(back.vertices), bytesOfAll(model.vertices));
     EXPECT_EQ(sortedFaces(back.faces), sortedFaces(model.faces));
-    EXPECT_EQ(recordBytes(back.spheres), recordBytes(model.spheres));
-    EXPECT_EQ(recordBytes(back.boxes), recordBytes(model.boxes));
+    EXPECT_EQ(bytesOfAll(back.spheres), bytesOfAll(model.spheres));
+    EXPECT_EQ(bytesOfAll(back.boxes), bytesOfAll(model.boxes));
     ASSERT_EQ(back.shadow != nullptr, model.shadow != nullptr);
     if (model.shadow) {
-        EXPECT_EQ(recordBytes(back.shadow->vertices), recordBytes(model.shadow->vertices));
+        EXPECT_EQ(bytesOfAll(back.shadow->vertices), bytesOfAll(model.shadow->vertices));
         EXPECT_EQ(sortedFaces(back.shadow->faces), sortedFaces(model.shadow->faces));
     }
     EXPECT_EQ(back.lines.count(), 0u);
     EXPECT_EQ(back.faceGroups.count(), 0u);
-    EXPECT_EQ(recordBytes(ClonableContainer<ColBounds>{back.bounds}), recordBytes(ClonableContainer<ColBounds>{ColBounds{}}));
+    EXPECT_EQ(bytesOfAll(ClonableContainer<ColBounds>{back.bounds}), bytesOfAll(ClonableContainer<ColBounds>{ColBounds{}}));
 }
 
 // The export's scene comes back exactly, from a .glb and from a .gltf whose buffer lies in

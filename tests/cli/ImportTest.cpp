@@ -65,14 +65,14 @@ TEST(Import, ExportedSamplesComeBackAsTheirDirectConversion) {
                                           c.withFaceGroups + "\"; convert --face-groups builds new ones\n")
             << sample;
 
-        const std::vector<CollisionModel> back = modelsIn(folder + "/back/" + name + ".col");
-        const std::vector<CollisionModel> expected = modelsIn(folder + "/direct/" + name + ".col");
+        const std::vector<CollisionModel> back = readModels(folder + "/back/" + name + ".col");
+        const std::vector<CollisionModel> expected = readModels(folder + "/direct/" + name + ".col");
         ASSERT_EQ(back.size(), expected.size()) << sample;
         for (std::size_t i = 0; i < back.size(); ++i) {
             const std::string what = std::string(sample) + " model " + std::to_string(i);
             EXPECT_STREQ(back[i].name.text(), expected[i].name.text()) << what;
-            EXPECT_EQ(recordBytes(back[i].spheres), recordBytes(expected[i].spheres)) << what;
-            EXPECT_EQ(recordBytes(back[i].boxes), recordBytes(expected[i].boxes)) << what;
+            EXPECT_EQ(bytesOfAll(back[i].spheres), bytesOfAll(expected[i].spheres)) << what;
+            EXPECT_EQ(bytesOfAll(back[i].boxes), bytesOfAll(expected[i].boxes)) << what;
             expectVerticesNear(back[i].vertices, expected[i].vertices, what);
             EXPECT_EQ(sortedFaces(back[i].faces), sortedFaces(expected[i].faces)) << what;
             ASSERT_EQ(back[i].shadow != nullptr, expected[i].shadow != nullptr) << what;
@@ -122,7 +122,7 @@ TEST(Import, ReadsWhatAnotherProgramWrote) {
     const CommandResult imported = runZorcol({"import", "-o", "out", "box.gltf"}, dir.path().string());
     ASSERT_EQ(imported.status, 0) << imported.err;
     EXPECT_EQ(imported.err, "");
-    const std::vector<CollisionModel> models = modelsIn(dir.file("out/box.col"));
+    const std::vector<CollisionModel> models = readModels(dir.file("out/box.col"));
     ASSERT_EQ(models.size(), 1u);
     const CollisionModel& box = models[0];
     EXPECT_STREQ(box.name.text(), "box");
@@ -177,7 +177,7 @@ TEST(Import, RefusesAndReportsAsConvertDoes) {
     const CommandResult quiet = runZorcol({"import", "-q", "--to", "col3", "-o", "out", good}, dir.path().string());
     EXPECT_EQ(quiet.status, 0);
     EXPECT_EQ(quiet.err, "");
-    EXPECT_EQ(modelsIn(dir.file("out/good.col")).at(0).shadow->faces.count(), 2u);
+    EXPECT_EQ(readModels(dir.file("out/good.col")).at(0).shadow->faces.count(), 2u);
 
     dir.write("file", std::string("not a directory"));
     const CommandResult usage = runZorcol({"import", "-o", "file", good}, dir.path().string());

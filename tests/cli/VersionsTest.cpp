@@ -41,15 +41,15 @@ TEST(Versions, Col3KeepsTheShadowMeshes) {
     for (const std::string& input : inputs) {
         const CommandResult result = runZorcol({"convert", "-q", "--to", "col3", "-o", "out", input}, dir.path().string());
         ASSERT_EQ(result.status, 0) << input << result.err;
-        const std::vector<CollisionModel> original = modelsIn(input);
-        const std::vector<CollisionModel> back = modelsIn(dir.file("out/" + fs::path(input).filename().string()));
+        const std::vector<CollisionModel> original = readModels(input);
+        const std::vector<CollisionModel> back = readModels(dir.file("out/" + fs::path(input).filename().string()));
         ASSERT_EQ(back.size(), original.size()) << input;
         for (std::size_t i = 0; i < back.size(); ++i) {
             ASSERT_EQ(back[i].shadow != nullptr, original[i].shadow != nullptr) << input << " model " << i;
             if (!original[i].shadow) continue;
             ++shadows;
-            EXPECT_EQ(recordBytes(back[i].shadow->vertices), recordBytes(original[i].shadow->vertices)) << input;
-            EXPECT_EQ(recordBytes(back[i].shadow->faces), recordBytes(original[i].shadow->faces)) << input;
+            EXPECT_EQ(bytesOfAll(back[i].shadow->vertices), bytesOfAll(original[i].shadow->vertices)) << input;
+            EXPECT_EQ(bytesOfAll(back[i].shadow->faces), bytesOfAll(original[i].shadow->faces)) << input;
         }
     }
     EXPECT_GT(shadows, 10u);
@@ -77,7 +77,7 @@ TEST(Versions, MaterialsFollowTheNumberingOfTheTarget) {
         const CommandResult result = runZorcol({"convert", "-m", "--to", c.version, "-o", c.version, input}, dir.path().string());
         EXPECT_EQ(result.status, 0) << result.err;
         EXPECT_EQ(result.err, "warning: " + input + ": " + c.warning + "\n") << c.version;
-        const std::vector<CollisionModel> back = modelsIn(dir.file(std::string(c.version) + "/mixed.col"));
+        const std::vector<CollisionModel> back = readModels(dir.file(std::string(c.version) + "/mixed.col"));
         ASSERT_EQ(back.size(), 3u);
         for (unsigned i = 0; i < 3; ++i) EXPECT_EQ(back[i].faces[0].surface.material, c.materials[i]) << c.version << i;
     }
@@ -142,8 +142,8 @@ TEST(Versions, GeometryIsFixedOnlyWhenAskedFor) {
                   dir.path().string());
     ASSERT_EQ(plain.status, 0) << plain.err;
     ASSERT_EQ(fixed.status, 0) << fixed.err;
-    const CollisionModel before = modelsIn(dir.file("plain/terrain.col")).at(0);
-    const CollisionModel after = modelsIn(dir.file("fixed/terrain.col")).at(0);
+    const CollisionModel before = readModels(dir.file("plain/terrain.col")).at(0);
+    const CollisionModel after = readModels(dir.file("fixed/terrain.col")).at(0);
     EXPECT_EQ(before.bounds.max.x, 1);
     EXPECT_EQ(before.faceGroups.count(), 0u);
     EXPECT_EQ(after.bounds.max.x, 30);

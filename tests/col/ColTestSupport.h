@@ -2,6 +2,7 @@
 
 #include "col/CollisionModel.h"
 #include "col/GTAColFileReader.h"
+#include "support/ModelComparison.h"
 #include "support/TestSupport.h"
 #include "core/TextFiles.h"
 
@@ -28,11 +29,8 @@ public:
     std::string text;
 };
 
-// Byte images of records, so that whole containers compare at once.
-template <typename T>
-std::string bytesOfAll(const ZorContainer<T>& records) {
-    return std::string(reinterpret_cast<const char*>(records.data()), sizeof(T) * records.count());
-}
+// Byte images of records, so that whole containers compare at once (of a ZorContainer: in
+// support/ModelComparison.h).
 template <typename T>
 std::string bytesOfAll(std::initializer_list<T> records) {
     return std::string(reinterpret_cast<const char*>(records.begin()), sizeof(T) * records.size());
@@ -51,11 +49,3 @@ inline ColSurface surface(unsigned material, unsigned flag, unsigned brightness,
                       static_cast<std::uint8_t>(brightness), static_cast<std::uint8_t>(light)};
 }
 
-// Every model of a GTA archive, in order.
-inline std::vector<CollisionModel> readModels(const std::string& path) {
-    GTAColFileReader reader(path.c_str());
-    std::vector<CollisionModel> models;
-    CollisionModel model;
-    while (reader.readModel(model)) models.push_back(model);
-    return models;
-}

@@ -11,8 +11,8 @@
 #include <tuple>
 #include <vector>
 
-// Every model of the GTA archive at path.
-inline std::vector<CollisionModel> modelsIn(const std::string& path) {
+// Every model of a GTA archive, in order.
+inline std::vector<CollisionModel> readModels(const std::string& path) {
     GTAColFileReader reader(path.c_str());
     std::vector<CollisionModel> models;
     CollisionModel model;
@@ -20,10 +20,10 @@ inline std::vector<CollisionModel> modelsIn(const std::string& path) {
     return models;
 }
 
-// The bytes of every record of a container, to compare containers whole.
+// The byte image of a container's records, so that whole containers compare at once.
 template <typename T>
-std::string recordBytes(const ZorContainer<T>& records) {
-    return std::string(reinterpret_cast<const char*>(records.data()), records.count() * sizeof(T));
+std::string bytesOfAll(const ZorContainer<T>& records) {
+    return std::string(reinterpret_cast<const char*>(records.data()), sizeof(T) * records.count());
 }
 
 // Faces sorted: a glTF scene keeps a model's faces grouped by surface, not in the model's order.
