@@ -3,6 +3,7 @@
 #include "col/CollisionModel.h"
 #include "col/GTAColFileReader.h"
 #include "support/ModelComparison.h"
+#include "support/StringWriter.h"
 #include "support/TestSupport.h"
 #include "core/TextFiles.h"
 
@@ -12,22 +13,6 @@
 #include <initializer_list>
 #include <string>
 #include <vector>
-
-// Collects everything printed through it.
-class StringWriter : public TextWriter {
-public:
-    void vprint(const char* format, std::va_list arguments) override {
-        std::va_list again;
-        va_copy(again, arguments);
-        const int length = std::vsnprintf(nullptr, 0, format, arguments);
-        std::vector<char> buffer(static_cast<std::size_t>(length) + 1);
-        std::vsnprintf(buffer.data(), buffer.size(), format, again);
-        va_end(again);
-        text.append(buffer.data(), static_cast<std::size_t>(length));
-    }
-
-    std::string text;
-};
 
 // Byte images of records, so that whole containers compare at once (of a ZorContainer: in
 // support/ModelComparison.h).

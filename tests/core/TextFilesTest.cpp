@@ -1,5 +1,6 @@
 #include "core/TextFiles.h"
 
+#include "support/StringWriter.h"
 #include "support/TestSupport.h"
 #include "support/TempDir.h"
 
@@ -85,15 +86,7 @@ TEST(TextFiles, WriteGivesTheCharactersAsTheyAre) {
     }
     EXPECT_EQ(withoutCarriageReturns(readFile(path)), text);
 
-    class PrintOnly : public TextWriter {
-    public:
-        void vprint(const char* format, std::va_list arguments) override {
-            char line[256];
-            std::vsnprintf(line, sizeof line, format, arguments);
-            printed += line;
-        }
-        std::string printed;
-    } printOnly;
+    StringWriter printOnly;
     printOnly.write(text.data(), 7);
-    EXPECT_EQ(printOnly.printed, "1, 2, 3");
+    EXPECT_EQ(printOnly.text, "1, 2, 3");
 }

@@ -10,6 +10,7 @@
 #include "support/GtaFixtures.h"
 #include "support/ManhuntFixtures.h"
 #include "support/StoriesFixtures.h"
+#include "support/StringWriter.h"
 
 #include <gtest/gtest.h>
 
@@ -22,18 +23,8 @@
 
 namespace {
 
-class DumpText : public TextWriter {
-public:
-    void vprint(const char* format, std::va_list arguments) override {
-        char line[512];
-        std::vsnprintf(line, sizeof line, format, arguments);
-        text += line;
-    }
-    std::string text;
-};
-
 std::string dumpOf(const CollisionModel& model) {
-    DumpText dump;
+    StringWriter dump;
     printModel(model, 0, dump);
     return dump.text;
 }

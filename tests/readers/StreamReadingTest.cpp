@@ -7,6 +7,7 @@
 #include "readers/MHColFileReader.h"
 #include "readers/StoriesColFileReader.h"
 #include "support/LargeArchives.h"
+#include "support/StringWriter.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -16,19 +17,8 @@
 
 namespace {
 
-// The dump of every model, which shows all of them.
-class DumpText : public TextWriter {
-public:
-    void vprint(const char* format, std::va_list arguments) override {
-        char line[512];
-        std::vsnprintf(line, sizeof line, format, arguments);
-        text += line;
-    }
-    std::string text;
-};
-
 std::string dumpOf(ColFileReader& reader) {
-    DumpText dump;
+    StringWriter dump;
     unsigned number = 0;
     for (const CollisionModel& model : readAll(reader)) printModel(model, number++, dump);
     return dump.text;
