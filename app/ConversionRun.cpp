@@ -40,7 +40,7 @@ std::string numberList(const std::bitset<256>& numbers) {
 
 }  // namespace
 
-void convertModels(ColFileReader& reader, ModelWriter& writer, const ModelChanges& changes,
+void convertModels(ModelSource& source, ModelWriter& writer, const ModelChanges& changes,
                    ConversionResult& result) {
     LossReport& losses = result.losses;
     losses.outputVersion = writer.versionName();
@@ -50,8 +50,8 @@ void convertModels(ColFileReader& reader, ModelWriter& writer, const ModelChange
     try {
         for (;;) {
             result.step = ConversionStep::reading;
-            if (!reader.readModel(model)) break;
-            const auto numbering = static_cast<unsigned>(reader.surfaceNumbering());
+            if (!source.readModel(model)) break;
+            const auto numbering = static_cast<unsigned>(source.surfaceNumbering());
             if (const ColMaterialDictionary* dictionary = changes.dictionaries[numbering]) {
                 markUnmappedMaterials(model, *dictionary, losses.unmappedMaterials);
                 mapMaterials(model, *dictionary);
