@@ -78,3 +78,32 @@ inline constexpr char kImportVerboseHelp[] = "print one line per imported file";
 inline constexpr char kSceneInputsHelp[] = "glTF files (.glb or .gltf)";
 
 }  // namespace msg
+
+// Every text of the commands on image archives.
+namespace msg {
+
+inline constexpr char kImgHelp[] = "list, extract, build and change image archives (.img, with a .dir for version 1)";
+inline constexpr char kImgListHelp[] =
+    "print the entries of each ARCHIVE: name, size and offset in bytes, and the format of collision entries (*.col)";
+inline constexpr char kImgExtractHelp[] =
+    "write the entries of ARCHIVE (all, or those NAME matches) as files DIR/<entry name>";
+inline constexpr char kImgBuildHelp[] = "write a new archive OUT.img of the FILEs, each named after its file";
+inline constexpr char kImgAddHelp[] =
+    "add the FILEs to ARCHIVE, replacing the entries of the same names (letter case ignored)";
+inline constexpr char kImgRemoveHelp[] = "remove the entries that a NAME matches from ARCHIVE";
+inline constexpr char kImgArchivesHelp[] = "image archives: the .img (or the .dir of version 1)";
+inline constexpr char kImgArchiveHelp[] = "image archive: the .img (or the .dir of version 1)";
+inline constexpr char kImgNamesHelp[] = "entry names; letter case is ignored, * and ? match any characters and one";
+inline constexpr char kImgFilesHelp[] = "files to put into the archive";
+inline constexpr char kImgOutputDirHelp[] = "output directory DIR (created when missing)";
+inline constexpr char kImgOutputHelp[] = "the archive to write (version 1: OUT.dir is written beside it)";
+inline constexpr char kImgVersionHelp[] = "1 (GTA III, Vice City, Bully; a .img and a .dir) or 2 (San Andreas; the default)";
+inline constexpr char kImgJsonHelp[] = "print one JSON array, one object per archive";
+
+inline constexpr char kImgListHeader[] = "%s: version %u, %zu entries\n%-24s %10s %10s  %s\n";
+inline constexpr char kImgListRow[] = "%-24s %10u %10u  %s\n";
+// The format column of an entry that is not collision, and of one whose format is not recognised.
+inline constexpr char kImgNotCollision[] = "-";
+inline constexpr char kImgUnknownFormat[] = "unknown";
+
+}  // namespace msg

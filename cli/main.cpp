@@ -1,5 +1,6 @@
 #include "app/InputFormat.h"
 #include "cli/Commands.h"
+#include "cli/ImageCommands.h"
 #include "cli/Messages.h"
 #include "core/Platform.h"
 #include "core/TextLists.h"
@@ -120,6 +121,32 @@ int main(int argc, char** argv) {
     infoCommand->add_flag("--json", info.json, msg::kJsonHelp);
     infoCommand->add_option("INPUT", info.inputs, msg::kInputsHelp)->required();
 
+    CLI::App* imgCommand = app.add_subcommand("img", msg::kImgHelp);
+    imgCommand->require_subcommand(1);
+    imgCommand->footer("");
+    std::vector<std::string> imgArchives, imgNames;
+    std::string imgArchive, imgOutput;
+    bool imgJson = false;
+    unsigned imgVersion = 2;
+    CLI::App* listCommand = imgCommand->add_subcommand("list", msg::kImgListHelp);
+    listCommand->add_flag("--json", imgJson, msg::kImgJsonHelp);
+    listCommand->add_option("ARCHIVE", imgArchives, msg::kImgArchivesHelp)->required();
+    CLI::App* extractCommand = imgCommand->add_subcommand("extract", msg::kImgExtractHelp);
+    extractCommand->add_option("-o,--output-dir", imgOutput, msg::kImgOutputDirHelp)->required();
+    extractCommand->add_option("ARCHIVE", imgArchive, msg::kImgArchiveHelp)->required();
+    extractCommand->add_option("NAME", imgNames, msg::kImgNamesHelp);
+    CLI::App* buildCommand = imgCommand->add_subcommand("build", msg::kImgBuildHelp);
+    buildCommand->add_option("--version", imgVersion, msg::kImgVersionHelp)->check(CLI::IsMember({1u, 2u}));
+    buildCommand->add_option("-o,--output", imgOutput, msg::kImgOutputHelp)->required();
+    buildCommand->add_option("FILE", imgNames, msg::kImgFilesHelp)->required();
+    CLI::App* addCommand = imgCommand->add_subcommand("add", msg::kImgAddHelp);
+    addCommand->add_option("ARCHIVE", imgArchive, msg::kImgArchiveHelp)->required();
+    addCommand->add_option("FILE", imgNames, msg::kImgFilesHelp)->required();
+    CLI::App* removeCommand = imgCommand->add_subcommand("remove", msg::kImgRemoveHelp);
+    removeCommand->add_option("ARCHIVE", imgArchive, msg::kImgArchiveHelp)->required();
+    removeCommand->add_option("NAME", imgNames, msg::kImgNamesHelp)->required();
+    for (CLI::App* command : {listCommand, extractCommand, buildCommand, addCommand, removeCommand}) command->footer("");
+
     platform::useUtf8Console();
     std::vector<std::string> arguments = platform::utf8Arguments(argc, argv);
     if (isUnknownCommand(app, arguments)) return kExitUsage;
@@ -150,6 +177,11 @@ int main(int argc, char** argv) {
         parseOutputVersion(importVersion, importSettings.version);
         return runImport(importSettings);
     }
+    if (*listCommand) return runImgList(imgArchives, imgJson);
+    if (*extractCommand) return runImgExtract(imgOutput, imgArchive, imgNames);
+    if (*buildCommand) return runImgBuild(imgVersion, imgOutput, imgNames);
+    if (*addCommand) return runImgAdd(imgArchive, imgNames);
+    if (*removeCommand) return runImgRemove(imgArchive, imgNames);
     if (*dumpCommand) {
         dump.format = formatFrom(format);
         dump.inputs = {dumpInput};

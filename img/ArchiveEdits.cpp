@@ -1,0 +1,191 @@
+#include "img/ArchiveEdits.h"
+
+#include "core/EscapedText.h"
+#include "core/Messages.h"
+#include "core/Platform.h"
+#include "img/ArchiveOutput.h"
+#include "img/ImageArchiveWriter.h"
+#include "img/Messages.h"
+
+#include <filesystem>
+#include <limits>
+#include <memory>
+#include <unordered_set>
+
+namespace fs = std::filesystem;
+
+namespace img {
+
+namespace {
+
+// One entry of the archive to write: an entry of the old archive, or a file.
+struct PlannedEntry {
+    std::string name;
+    const ImageEntry* kept = nullptr;
+    std::string file;
+};
+
+// The size of a file to add; refuses what can not be read, as opening it would.
+std::uint64_t readableFileSize(const std::string& path) {
+    platform::FileStatus status;
+    if (!platform::queryFileStatus(path.c_str(), status) || status.isDirectory)
+        throw ZorString(msg::kFileOpen, 128, path.c_str(), "binary", "reading");
+    if (status.size > std::numeric_limits<unsigned>::max()) throw ZorString(msg::kFileTooLarge, 128, path.c_str());
+    return status.size;
+}
+
+// The files as entries, after the refusals that hold before anything is written.
+std::vector<PlannedEntry> plannedFiles(const std::vector<std::string>& files, ImageVersion version) {
+    std::vector<PlannedEntry> planned;
+    std::vector<std::string> names;
+    for (const std::string& file : files) {
+        const std::string name = entryNameOf(file);
+        checkEntryName(name);
+        checkEntrySize(name, readableFileSize(file), version);
+        names.push_back(name);
+        planned.push_back(PlannedEntry{name, nullptr, file});
+    }
+    const auto repeated = firstRepeatedName(names);
+    if (repeated.second != names.size())
+        throw ZorString(msg::kImgNameRepeated, 128, escapedText(names[repeated.first].c_str()).c_str(),
+                        escapedText(names[repeated.second].c_str()).c_str());
+    return planned;
+}
+
+void writeEntries(ArchiveOutput& output, ImageVersion version, const std::vector<PlannedEntry>& planned,
+                  ImageArchive* old) {
+    ImageArchiveWriter writer(version, output.data(), output.directory(), static_cast<unsigned>(planned.size()));
+    for (const PlannedEntry& entry : planned) {
+        if (entry.kept != nullptr) {
+            StreamWindow bytes = old->entryStream(*entry.kept);
+            writer.addEntry(entry.name, bytes);
+        } else {
+            ReadableBinaryFile bytes(entry.file.c_str());
+            writer.addEntry(entry.name, bytes);
+        }
+    }
+    writer.finish();
+}
+
+// An archive that is rewritten must be read whole: an entry that can not be read would be lost.
+void requireReadable(const ImageArchive& archive, const std::string& path) {
+    if (!archive.problems().empty())
+        throw ZorString(msg::kImgUnreadable, 256, path.c_str(), archive.problems().front().c_str());
+}
+
+// Writes planned as the new content of archive and puts it in place of the old.
+std::string rewrite(std::unique_ptr<ImageArchive> archive, const std::vector<PlannedEntry>& planned) {
+    const ArchivePaths paths = archive->files();
+    ArchiveOutput output(paths.version, paths.data, paths.directory);
+    writeEntries(output, paths.version, planned, archive.get());
+    const std::string finished = archive->finishedUpdate();
+    // The old files are closed first: some systems do not replace a file that is open.
+    archive.reset();
+    output.commit();
+    return finished;
+}
+
+}  // namespace
+
+std::string entryNameOf(const std::string& path) { return fs::u8path(path).filename().u8string(); }
+
+void buildArchive(ImageVersion version, const std::string& outputPath, const std::vector<std::string>& files) {
+    std::string directoryPath = outputPath;
+    if (version == ImageVersion::one) {
+        directoryPath = withExtension(outputPath, ".dir");
+        if (directoryPath == outputPath) throw ZorString(msg::kImgOutputIsDirectory, 128, outputPath.c_str());
+        // An existing .dir of another letter case is the one to replace.
+        const std::string existing = platform::findFileIgnoringCase(directoryPath);
+        if (!existing.empty()) directoryPath = existing;
+    }
+    const std::vector<PlannedEntry> planned = plannedFiles(files, version);
+    for (const std::string& file : files)
+        for (const std::string& output : {outputPath, directoryPath})
+            if (platform::sameFile(output.c_str(), file.c_str()))
+                throw ZorString(msg::kImgOutputIsInput, 128, output.c_str(), file.c_str());
+    ArchiveOutput output(version, outputPath, directoryPath);
+    writeEntries(output, version, planned, nullptr);
+    output.commit();
+}
+
+std::string addToArchive(const std::string& path, const std::vector<std::string>& files) {
+    auto archive = std::make_unique<ImageArchive>(path);
+    requireReadable(*archive, path);
+    const std::vector<PlannedEntry> added = plannedFiles(files, archive->version());
+    std::vector<PlannedEntry> planned;
+    std::vector<bool> placed(added.size());
+    for (const ImageEntry& entry : archive->entries()) {
+        bool replaced = false;
+        for (std::size_t i = 0; i < added.size() && !replaced; ++i) {
+            if (!sameEntryName(added[i].name, entry.name)) continue;
+            replaced = true;
+            // Later entries of the same name go with the first.
+            if (!placed[i]) planned.push_back(added[i]);
+            placed[i] = true;
+        }
+        if (!replaced) planned.push_back(PlannedEntry{entry.name, &entry, std::string()});
+    }
+    for (std::size_t i = 0; i < added.size(); ++i)
+        if (!placed[i]) planned.push_back(added[i]);
+    return rewrite(std::move(archive), planned);
+}
+
+std::string removeFromArchive(const std::string& path, const std::vector<std::string>& patterns) {
+    auto archive = std::make_unique<ImageArchive>(path);
+    requireReadable(*archive, path);
+    std::vector<PlannedEntry> planned;
+    std::vector<bool> matched(patterns.size());
+    for (const ImageEntry& entry : archive->entries()) {
+        bool removed = false;
+        for (std::size_t i = 0; i < patterns.size(); ++i) {
+            if (!nameMatches(patterns[i], entry.name)) continue;
+            matched[i] = true;
+            removed = true;
+        }
+        if (!removed) planned.push_back(PlannedEntry{entry.name, &entry, std::string()});
+    }
+    for (std::size_t i = 0; i < patterns.size(); ++i)
+        if (!matched[i]) throw ZorString(msg::kImgNoMatch, 128, escapedText(patterns[i].c_str()).c_str());
+    return rewrite(std::move(archive), planned);
+}
+
+std::vector<std::string> extractEntries(ImageArchive& archive, const std::string& directory,
+                                        const std::vector<std::string>& patterns) {
+    std::vector<std::string> problems;
+    std::vector<bool> matched(patterns.size());
+    std::unordered_set<std::string> written;
+    std::vector<unsigned char> buffer;
+    for (const ImageEntry& entry : archive.entries()) {
+        bool wanted = patterns.empty();
+        for (std::size_t i = 0; i < patterns.size(); ++i) {
+            if (!nameMatches(patterns[i], entry.name)) continue;
+            matched[i] = true;
+            wanted = true;
+        }
+        if (!wanted) continue;
+        const std::string shown = escapedText(entry.name.c_str());
+        if (!isPortableFileName(entry.name)) {
+            problems.push_back(ZorString(msg::kImgNotFileName, 128, shown.c_str()).text());
+            continue;
+        }
+        if (!written.insert(entryNameKey(entry.name)).second) {
+            problems.push_back(ZorString(msg::kImgRepeatedEntry, 128, shown.c_str()).text());
+            continue;
+        }
+        const std::string output = (fs::u8path(directory) / fs::u8path(entry.name)).u8string();
+        if (platform::sameFile(output.c_str(), archive.files().data.c_str()) ||
+            platform::sameFile(output.c_str(), archive.files().directory.c_str())) {
+            problems.push_back(ZorString(msg::kImgWouldOverwriteArchive, 128, shown.c_str()).text());
+            continue;
+        }
+        ReplacementFile file(output);
+        StreamWindow bytes = archive.entryStream(entry);
+        copyStream(bytes, file, buffer);
+        file.commit();
+    }
+    for (std::size_t i = 0; i < patterns.size(); ++i)
+        if (!matched[i]) problems.push_back(ZorString(msg::kImgNoMatch, 128, escapedText(patterns[i].c_str()).c_str()).text());
+    return problems;
+}
+
+}  // namespace img

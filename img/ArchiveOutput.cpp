@@ -1,0 +1,133 @@
+#include "img/ArchiveOutput.h"
+
+#include "core/Messages.h"
+#include "core/Platform.h"
+#include "img/Messages.h"
+
+#include <chrono>
+#include <filesystem>
+#include <system_error>
+
+namespace fs = std::filesystem;
+
+namespace img {
+
+namespace {
+
+// A name beside path for a file of the given role: ".NAME.zorcol-ROLE".
+std::string besidePath(const std::string& path, const std::string& role) {
+    const fs::path original = fs::u8path(path);
+    return (original.parent_path() / fs::u8path("." + original.filename().u8string() + ".zorcol-" + role)).u8string();
+}
+
+void removeQuietly(const std::string& path) {
+    std::error_code ignored;
+    fs::remove(fs::u8path(path), ignored);
+}
+
+void renameFile(const std::string& from, const std::string& to) {
+    std::error_code error;
+    fs::rename(fs::u8path(from), fs::u8path(to), error);
+    if (error) throw ZorString(msg::kImgReplaceFailed, 128, from.c_str(), to.c_str());
+}
+
+bool exists(const std::string& path) {
+    std::error_code error;
+    return fs::exists(fs::u8path(path), error);
+}
+
+// The new .dir of a version-1 archive waits here until the new .img is in place, and the
+// link to the new .img tells the next opening whether that happened.
+std::string pendingDirectory(const std::string& directoryPath) { return besidePath(directoryPath, "new"); }
+std::string newDataLink(const std::string& dataPath) { return besidePath(dataPath, "new"); }
+
+}  // namespace
+
+ReplacementFile::ReplacementFile(std::string path)
+    : outputPath(std::move(path)),
+      temporary(besidePath(outputPath,
+                           "tmp-" + std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()))) {
+    stream = platform::openFile(temporary.c_str(), "w+b");
+    if (stream == nullptr) throw ZorString(msg::kFileOpen, 128, outputPath.c_str(), "binary", "writing");
+    std::setvbuf(stream, nullptr, _IONBF, 0);
+}
+
+ReplacementFile::~ReplacementFile() {
+    if (stream != nullptr) std::fclose(stream);
+    if (!committed) removeQuietly(temporary);
+}
+
+void ReplacementFile::write(const void* buffer, unsigned count) {
+    if (!platform::seekFile(stream, end) || std::fwrite(buffer, 1, count, stream) != count)
+        throw ZorString(msg::kImgWriteFailed, 128, outputPath.c_str());
+    end += count;
+}
+
+void ReplacementFile::writeAt(std::uint64_t offset, const void* buffer, unsigned count) {
+    if (!platform::seekFile(stream, offset) || std::fwrite(buffer, 1, count, stream) != count)
+        throw ZorString(msg::kImgWriteFailed, 128, outputPath.c_str());
+    if (offset + count > end) end = offset + count;
+}
+
+void ReplacementFile::commit() { commitAs(outputPath); }
+
+void ReplacementFile::commitAs(const std::string& path) {
+    const bool closed = std::fclose(stream) == 0;
+    stream = nullptr;
+    if (!closed) throw ZorString(msg::kImgWriteFailed, 128, outputPath.c_str());
+    renameFile(temporary, path);
+    committed = true;
+}
+
+ArchiveOutput::ArchiveOutput(ImageVersion version, const std::string& dataPath, const std::string& directoryPath)
+    : dataFile(std::make_unique<ReplacementFile>(dataPath)) {
+    if (version == ImageVersion::one) directoryFile = std::make_unique<ReplacementFile>(directoryPath);
+}
+
+void ArchiveOutput::commit() {
+    if (!directoryFile) {
+        dataFile->commit();
+        return;
+    }
+    // The link names the new .img; once it is the file in place, the pending .dir is the
+    // one that describes it (finishInterruptedUpdate).
+    const std::string link = newDataLink(dataFile->path());
+    const std::string pending = pendingDirectory(directoryFile->path());
+    removeQuietly(link);
+    std::error_code linkFailed;
+    fs::create_hard_link(fs::u8path(dataFile->temporaryPath()), fs::u8path(link), linkFailed);
+    if (linkFailed) {
+        // Nothing could tell the next opening which .dir is right: the .dir follows at once.
+        dataFile->commit();
+        directoryFile->commit();
+        return;
+    }
+    try {
+        directoryFile->commitAs(pending);
+        dataFile->commit();
+    } catch (const ZorString&) {
+        removeQuietly(pending);
+        removeQuietly(link);
+        throw;
+    }
+    renameFile(pending, directoryFile->path());
+    removeQuietly(link);
+}
+
+std::string finishInterruptedUpdate(const std::string& dataPath, const std::string& directoryPath) {
+    const std::string pending = pendingDirectory(directoryPath);
+    const std::string link = newDataLink(dataPath);
+    std::string done;
+    if (exists(pending)) {
+        if (exists(link) && platform::sameFile(link.c_str(), dataPath.c_str())) {
+            renameFile(pending, directoryPath);
+            done = ZorString(msg::kImgUpdateFinished, 128, dataPath.c_str()).text();
+        } else {
+            removeQuietly(pending);
+        }
+    }
+    removeQuietly(link);
+    return done;
+}
+
+}  // namespace img
