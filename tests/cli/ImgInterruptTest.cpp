@@ -1,0 +1,125 @@
+// An update of an archive that is killed on its way: the archive stays the old one byte for
+// byte, or becomes the new one whole. Killing and timing are Linux's.
+#ifdef __linux__
+
+#include "cli/CliRunner.h"
+#include "support/ImgFixtures.h"
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <thread>
+
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+namespace fs = std::filesystem;
+
+extern char** environ;
+
+namespace {
+
+using imgfix::File;
+
+// Entries enough that an update takes some tens of milliseconds, to be killed at many moments.
+std::vector<File> manyFiles() {
+    std::vector<File> files;
+    for (unsigned i = 0; i < 200; ++i) files.push_back({"entry" + std::to_string(i) + ".dff", imgfix::filler(16384, i)});
+    return files;
+}
+
+// Starts zorcol with arguments in directory and kills it after delay; false when it ended before.
+bool killedAfter(const std::vector<std::string>& arguments, const fs::path& directory, std::chrono::microseconds delay) {
+    std::vector<std::string> words{fs::absolute(ZORCOL_BINARY).string()};
+    words.insert(words.end(), arguments.begin(), arguments.end());
+    std::vector<char*> argv;
+    for (std::string& word : words) argv.push_back(word.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addchdir_np(&actions, directory.c_str());
+    pid_t child = 0;
+    const int spawned = posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0) return false;
+    std::this_thread::sleep_for(delay);
+    kill(child, SIGKILL);
+    int status = 0;
+    waitpid(child, &status, 0);
+    return WIFSIGNALED(status);
+}
+
+TEST(ImgInterrupt, AKilledAddLeavesTheOldArchiveOrTheNewOneWhole) {
+    const std::vector<File> files = manyFiles();
+    std::vector<File> added = files;
+    added[10] = {"entry10.dff", "replaced"};
+    added.push_back({"new.txd", imgfix::filler(70000, 9)});
+    const std::string newFile = added.back().bytes;
+    const std::string oldV2 = imgfix::laidOutVersion2(files), newV2 = imgfix::laidOutVersion2(added);
+    const imgfix::Version1Files oldV1 = imgfix::laidOutVersion1(files), newV1 = imgfix::laidOutVersion1(added);
+
+    unsigned killed = 0;
+    for (int step = 0; step < 10; ++step) {
+        const TempDir dir;
+        dir.write("v2.img", oldV2);
+        dir.write("v1.img", oldV1.img);
+        dir.write("v1.dir", oldV1.dir);
+        dir.write("in/entry10.dff", "replaced");
+        dir.write("in/new.txd", newFile);
+        const auto delay = std::chrono::milliseconds(step * 6);
+        for (const char* archive : {"v2.img", "v1.img"}) {
+            if (killedAfter({"img", "add", archive, "in/entry10.dff", "in/new.txd"}, dir.path(), delay)) ++killed;
+        }
+        // The next run finishes an update of the version 1 archive that stopped between its files.
+        runZorcol({"img", "list", "v1.img"}, dir.path().string());
+        const std::string v2 = readFile(dir.file("v2.img"));
+        EXPECT_TRUE(v2 == oldV2 || v2 == newV2) << "step " << step;
+        const std::string v1 = readFile(dir.file("v1.img")), v1Dir = readFile(dir.file("v1.dir"));
+        EXPECT_TRUE((v1 == oldV1.img && v1Dir == oldV1.dir) || (v1 == newV1.img && v1Dir == newV1.dir)) << "step " << step;
+    }
+    // Most runs were killed on their way, not after their end.
+    EXPECT_GT(killed, 3u);
+}
+
+TEST(ImgInterrupt, TheNextOpeningFinishesAVersion1UpdateStoppedBetweenItsFiles) {
+    const std::vector<File> before = {{"a.dff", "old a"}, {"b.dff", "old b"}};
+    const std::vector<File> after = {{"a.dff", imgfix::filler(5000, 1)}, {"b.dff", "old b"}};
+    const imgfix::Version1Files oldFiles = imgfix::laidOutVersion1(before), newFiles = imgfix::laidOutVersion1(after);
+
+    // Stopped after the .img was replaced: the link to the new .img is the .img in place.
+    TempDir dir;
+    dir.write("v1.img", newFiles.img);
+    dir.write("v1.dir", oldFiles.dir);
+    dir.write(".v1.dir.zorcol-new", newFiles.dir);
+    fs::create_hard_link(dir.path() / "v1.img", dir.path() / ".v1.img.zorcol-new");
+    CommandResult result = runZorcol({"img", "list", "v1.img"}, dir.path().string());
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.err,
+              "v1.img: the last update of v1.img was interrupted after its .img was replaced; its new .dir is now put "
+              "in place too\n");
+    EXPECT_EQ(readFile(dir.file("v1.dir")), newFiles.dir);
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 2);
+
+    // Stopped before: the link names a new .img that never took the old one's place.
+    TempDir early;
+    early.write("v1.img", oldFiles.img);
+    early.write("v1.dir", oldFiles.dir);
+    early.write(".v1.dir.zorcol-new", newFiles.dir);
+    early.write(".v1.img.zorcol-new", newFiles.img);
+    result = runZorcol({"img", "extract", "-o", "out", "v1.dir"}, early.path().string());
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.err, "");
+    EXPECT_EQ(readFile(early.file("v1.img")), oldFiles.img);
+    EXPECT_EQ(readFile(early.file("v1.dir")), oldFiles.dir);
+    EXPECT_EQ(readFile(early.file("out/a.dff")).substr(0, 5), "old a");
+    EXPECT_FALSE(fs::exists(early.path() / ".v1.dir.zorcol-new"));
+    EXPECT_FALSE(fs::exists(early.path() / ".v1.img.zorcol-new"));
+}
+
+}  // namespace
+
+#endif
