@@ -4,13 +4,17 @@
 #include "app/FormatDetection.h"
 #include "app/GltfImport.h"
 #include "col/ColMaterialDictionary.h"
+#include "core/StreamWindow.h"
 #include "app/GltfExport.h"
 #include "app/OutputVersion.h"
+#include "img/ImageArchiveWriter.h"
+#include "img/ImageDirectory.h"
 #include "readers/ColNameDictionary.h"
 
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 
 namespace fs = std::filesystem;
@@ -169,6 +173,81 @@ int fuzzDictionaries(const std::uint8_t* data, std::size_t size) {
     try {
         const ColNameDictionary names(path.c_str(), true);
     } catch (const ZorString&) {
+    }
+    return 0;
+}
+
+namespace {
+
+// An archive in memory, written at any offset.
+class MemoryArchive : public RewritableBinaryData {
+public:
+    void write(const void* buffer, unsigned count) override {
+        const auto* first = static_cast<const unsigned char*>(buffer);
+        bytes.insert(bytes.end(), first, first + count);
+    }
+    void writeAt(std::uint64_t offset, const void* buffer, unsigned count) override {
+        std::memcpy(bytes.data() + offset, buffer, count);
+    }
+    std::vector<unsigned char> bytes;
+};
+
+// A found fault of the writer or the reader: the fuzzer keeps the input.
+[[noreturn]] void fault(const char* what) {
+    std::fprintf(stderr, "%s\n", what);
+    std::abort();
+}
+
+void requireSameEntries(const img::ImageDirectory& read, const img::ImageDirectory& original) {
+    if (!read.problems.empty() || read.entries.size() != original.entries.size()) fault("entries lost in rewriting");
+    for (std::size_t i = 0; i < read.entries.size(); ++i)
+        if (read.entries[i].name != original.entries[i].name || read.entries[i].size != original.entries[i].size)
+            fault("an entry changed in rewriting");
+}
+
+}  // namespace
+
+int fuzzImageDirectory(img::ImageVersion version, const std::uint8_t* data, std::size_t size) {
+    using img::ImageVersion;
+    // A version-1 .img of zeros, small enough that entries overlapping in it stay small.
+    std::vector<unsigned char> zeros;
+    if (version == ImageVersion::one) {
+        if (size < 4) return 0;
+        std::uint32_t dataSize = 0;
+        std::memcpy(&dataSize, data, 4);
+        zeros.resize(std::min<std::uint32_t>(dataSize, 1 << 16));
+        data += 4;
+        size -= 4;
+    }
+    BinaryView file(data, static_cast<unsigned>(size));
+    BinaryView zeroFile(zeros.data(), static_cast<unsigned>(zeros.size()));
+    img::ImageDirectory directory;
+    try {
+        directory = version == ImageVersion::one ? img::readVersion1Directory(file, zeroFile.streamSize())
+                                                 : img::readVersion2Directory(file);
+    } catch (const ZorString&) {
+        return 0;
+    }
+    ReadableBinaryData& entries = version == ImageVersion::one ? static_cast<ReadableBinaryData&>(zeroFile) : file;
+    for (const ImageVersion written : {ImageVersion::one, ImageVersion::two}) {
+        MemoryArchive archive, directoryFile;
+        try {
+            img::ImageArchiveWriter writer(written, archive, &directoryFile,
+                                           static_cast<unsigned>(directory.entries.size()));
+            for (const img::ImageEntry& entry : directory.entries) {
+                StreamWindow bytes(entries, entry.offset, entry.size);
+                writer.addEntry(entry.name, bytes);
+            }
+            writer.finish();
+        } catch (const ZorString&) {
+            // An entry that the version can not hold.
+            continue;
+        }
+        BinaryView again(archive.bytes.data(), static_cast<unsigned>(archive.bytes.size()));
+        BinaryView againDirectory(directoryFile.bytes.data(), static_cast<unsigned>(directoryFile.bytes.size()));
+        requireSameEntries(written == ImageVersion::one ? img::readVersion1Directory(againDirectory, again.streamSize())
+                                                        : img::readVersion2Directory(again),
+                           directory);
     }
     return 0;
 }

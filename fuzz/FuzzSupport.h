@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/InputFormat.h"
+#include "img/ImageLayout.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -27,6 +28,12 @@ int fuzzImport(const std::uint8_t* data, std::size_t size);
 
 // Parses data as a material dictionary and as a model-definition file.
 int fuzzDictionaries(const std::uint8_t* data, std::size_t size);
+
+// Reads data as the directory of an image archive of version (version 1: the first four
+// bytes, little-endian, give the size of the .img, the rest is the .dir), reads every entry
+// it lists in place, and writes them into a new archive of each version, which must read
+// back as the same entries.
+int fuzzImageDirectory(img::ImageVersion version, const std::uint8_t* data, std::size_t size);
 
 // Recognises the format of data as a whole file.
 int fuzzDetection(const std::uint8_t* data, std::size_t size);
