@@ -4,7 +4,12 @@
 // as many copies, their ratio and the conversion's peak memory; then the throughput of dump
 // and info.
 //
-//   zorcol-speed [--runs N] [--megabytes M] [--convert-only] ZORCOL WORKDIR
+// Then the image archives: img list of 20,000 entries, which reads the directory (and the
+// collision entries, for their format) and not the other entries, at two archive sizes; and
+// img extract of everything beside cat of the archive, with its peak memory, at 2,000 and
+// 20,000 entries.
+//
+//   zorcol-speed [--runs N] [--megabytes M] [--convert-only | --img-only] ZORCOL WORKDIR
 //
 // The archives are made once into WORKDIR/archives and kept; outputs go to WORKDIR/out.
 #include "bench/BenchArchives.h"
@@ -163,12 +168,69 @@ double bestOf(const std::vector<std::string>& command, int runs) {
     return best;
 }
 
+struct ImageArchiveRow {
+    const char* name;
+    unsigned entries;
+    unsigned sectors;  // of each entry that is not collision
+};
+
+// An image archive of the bench, made when missing.
+std::string imageArchive(const ImageArchiveRow& row, const fs::path& directory) {
+    const std::string path = (directory / (std::string(row.name) + ".img")).string();
+    const fs::path stamp = path + ".made";
+    if (fs::exists(path) && fs::exists(stamp)) return path;
+    std::printf("making %s ...\n", path.c_str());
+    std::fflush(stdout);
+    const std::string part = path + ".part";
+    std::FILE* out = std::fopen(part.c_str(), "wb");
+    if (out == nullptr) fail("cannot create " + part);
+    const bool written = bench_archives::writeImageArchive(out, row.entries, row.sectors);
+    if (std::fclose(out) != 0 || !written) fail("cannot write " + part);
+    fs::rename(part, path);
+    std::ofstream(stamp) << kArchiveVersion << "\n";
+    return path;
+}
+
+void imageArchiveRows(const std::string& zorcol, const fs::path& work, int runs) {
+    const ImageArchiveRow rows[] = {{"img-2000x20k", 2000, 10}, {"img-20000x2k", 20000, 1}, {"img-20000x20k", 20000, 10}};
+    std::printf("\nimg list and extract: best of %d, page cache warm; ratio = extract / cat\n", runs);
+    std::printf("%-14s %8s %9s %8s %10s %7s %7s %9s\n", "archive", "entries", "MB", "list ms", "extract s", "cat s",
+                "ratio", "peak MiB");
+    const fs::path out = work / "out" / "img";
+    for (const ImageArchiveRow& row : rows) {
+        const std::string archive = imageArchive(row, work / "archives");
+        const double megabytes = static_cast<double>(fs::file_size(archive)) / 1e6;
+        const double list = bestOf({zorcol, "img", "list", archive}, runs);
+        const fs::path copied = out / "copy.img", extracted = out / "extracted";
+        fs::create_directories(out);
+        sync();
+        Best best;
+        for (int round = -1; round < runs; ++round) {
+            fs::remove(copied);
+            const Timing cat = run({"cat", archive}, copied.string());
+            fs::remove_all(extracted);
+            sync();
+            const Timing extraction = run({zorcol, "img", "extract", "-o", extracted.string(), archive}, "/dev/null");
+            if (round < 0) continue;
+            if (cat.seconds < best.cat.seconds) best.cat = cat;
+            if (extraction.seconds < best.zorcol.seconds) best.zorcol.seconds = extraction.seconds;
+            if (extraction.peakKibibytes > best.zorcol.peakKibibytes)
+                best.zorcol.peakKibibytes = extraction.peakKibibytes;
+        }
+        fs::remove_all(out);
+        std::printf("%-14s %8u %9.1f %8.1f %10.3f %7.3f %7.2f %9.1f\n", row.name, row.entries, megabytes, list * 1000,
+                    best.zorcol.seconds, best.cat.seconds, best.zorcol.seconds / best.cat.seconds,
+                    static_cast<double>(best.zorcol.peakKibibytes) / 1024);
+        std::fflush(stdout);
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     int runs = 5;
     double megabytes = 200;
-    bool convertOnly = false;
+    bool convertOnly = false, imgOnly = false;
     std::vector<std::string> positional;
     for (int i = 1; i < argc; ++i) {
         const std::string argument = argv[i];
@@ -178,16 +240,23 @@ int main(int argc, char** argv) {
             megabytes = std::atof(argv[++i]);
         else if (argument == "--convert-only")
             convertOnly = true;
+        else if (argument == "--img-only")
+            imgOnly = true;
         else
             positional.push_back(argument);
     }
     if (positional.size() != 2 || runs < 1 || megabytes <= 0) {
-        std::fprintf(stderr, "usage: zorcol-speed [--runs N] [--megabytes M] [--convert-only] ZORCOL WORKDIR\n");
+        std::fprintf(stderr, "usage: zorcol-speed [--runs N] [--megabytes M] [--convert-only | --img-only] ZORCOL "
+                             "WORKDIR\n");
         return 2;
     }
     const std::string zorcol = fs::absolute(positional[0]).string();
     const fs::path work = fs::absolute(positional[1]);
     fs::create_directories(work / "archives");
+    if (imgOnly) {
+        imageArchiveRows(zorcol, work, runs);
+        return 0;
+    }
 
     std::vector<Archive> archives;
     for (const FormatRow& row : kFormats) archives.push_back(archiveOf(row, work / "archives", megabytes));
@@ -206,6 +275,7 @@ int main(int argc, char** argv) {
     }
 
     if (convertOnly) return 0;
+    imageArchiveRows(zorcol, work, runs);
     std::printf("\ndump and info (standard output to /dev/null): best of %d, input MB per second\n", runs);
     std::printf("%-8s %9s %9s %9s %9s %9s %11s %11s\n", "format", "input MB", "dump s", "dump MB/s", "info s",
                 "info MB/s", "json s", "json MB/s");
