@@ -69,19 +69,19 @@ void ReplacementFile::writeAt(std::uint64_t offset, const void* buffer, unsigned
     if (offset + count > end) end = offset + count;
 }
 
-void ReplacementFile::commit() { commitAs(outputPath); }
-
-void ReplacementFile::commitAs(const std::string& path) {
+void ReplacementFile::commit() {
     const bool closed = std::fclose(stream) == 0;
     stream = nullptr;
     if (!closed) throw ZorString(msg::kImgWriteFailed, 128, outputPath.c_str());
-    renameFile(temporary, path);
+    renameFile(temporary, outputPath);
     committed = true;
 }
 
-ArchiveOutput::ArchiveOutput(ImageVersion version, const std::string& dataPath, const std::string& directoryPath)
-    : dataFile(std::make_unique<ReplacementFile>(dataPath)) {
-    if (version == ImageVersion::one) directoryFile = std::make_unique<ReplacementFile>(directoryPath);
+ArchiveOutput::ArchiveOutput(ImageVersion version, std::string dataPath, std::string directoryPath)
+    : dataPath(std::move(dataPath)), directoryPath(std::move(directoryPath)) {
+    dataFile = std::make_unique<ReplacementFile>(this->dataPath);
+    if (version == ImageVersion::one)
+        directoryFile = std::make_unique<ReplacementFile>(pendingDirectory(this->directoryPath));
 }
 
 void ArchiveOutput::commit() {
@@ -89,28 +89,27 @@ void ArchiveOutput::commit() {
         dataFile->commit();
         return;
     }
-    // The link names the new .img; once it is the file in place, the pending .dir is the
+    // The link names the new .img; once that is the file in place, the pending .dir is the
     // one that describes it (finishInterruptedUpdate).
-    const std::string link = newDataLink(dataFile->path());
-    const std::string pending = pendingDirectory(directoryFile->path());
+    const std::string link = newDataLink(dataPath);
     removeQuietly(link);
     std::error_code linkFailed;
     fs::create_hard_link(fs::u8path(dataFile->temporaryPath()), fs::u8path(link), linkFailed);
     if (linkFailed) {
-        // Nothing could tell the next opening which .dir is right: the .dir follows at once.
+        // Without a link, a pending .dir alone means that the .img was replaced.
         dataFile->commit();
         directoryFile->commit();
-        return;
+    } else {
+        try {
+            directoryFile->commit();
+            dataFile->commit();
+        } catch (...) {
+            removeQuietly(directoryFile->path());
+            removeQuietly(link);
+            throw;
+        }
     }
-    try {
-        directoryFile->commitAs(pending);
-        dataFile->commit();
-    } catch (const ZorString&) {
-        removeQuietly(pending);
-        removeQuietly(link);
-        throw;
-    }
-    renameFile(pending, directoryFile->path());
+    renameFile(directoryFile->path(), directoryPath);
     removeQuietly(link);
 }
 
@@ -119,7 +118,7 @@ std::string finishInterruptedUpdate(const std::string& dataPath, const std::stri
     const std::string link = newDataLink(dataPath);
     std::string done;
     if (exists(pending)) {
-        if (exists(link) && platform::sameFile(link.c_str(), dataPath.c_str())) {
+        if (!exists(link) || platform::sameFile(link.c_str(), dataPath.c_str())) {
             renameFile(pending, directoryPath);
             done = ZorString(msg::kImgUpdateFinished, 128, dataPath.c_str()).text();
         } else {

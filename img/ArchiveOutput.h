@@ -21,8 +21,6 @@ public:
     void write(const void* buffer, unsigned count) override;
     void writeAt(std::uint64_t offset, const void* buffer, unsigned count) override;
     void commit();
-    // Puts the file in place of path instead.
-    void commitAs(const std::string& path);
 
     const std::string& path() const { return outputPath; }
     const std::string& temporaryPath() const { return temporary; }
@@ -41,7 +39,7 @@ private:
 // can finish (finishInterruptedUpdate).
 class ArchiveOutput {
 public:
-    ArchiveOutput(ImageVersion version, const std::string& dataPath, const std::string& directoryPath);
+    ArchiveOutput(ImageVersion version, std::string dataPath, std::string directoryPath);
 
     RewritableBinaryData& data() { return *dataFile; }
     // Null for version 2.
@@ -49,13 +47,16 @@ public:
     void commit();
 
 private:
+    std::string dataPath, directoryPath;
     std::unique_ptr<ReplacementFile> dataFile;
+    // Written under the pending name, then renamed to directoryPath.
     std::unique_ptr<ReplacementFile> directoryFile;
 };
 
 // Finishes the replacement of a version-1 archive's two files that an interruption stopped
-// between them: when the .img in place is the new one, the new .dir is put in place of
-// the old; otherwise the new .dir is left out. What was done, as a text for the user, or
+// between them: when the .img in place is the new one (the one the link names, or any when no
+// link could be made), the new .dir is put in place of the old; otherwise the new .dir and the
+// link are removed. What was done, as a text for the user, or
 // empty when there was nothing to do.
 std::string finishInterruptedUpdate(const std::string& dataPath, const std::string& directoryPath);
 
