@@ -18,11 +18,11 @@ namespace img {
 
 namespace {
 
-// One entry of the archive to write: an entry of the old archive, or a file.
+// One entry of the archive to write: an entry of the old archive, or a new one.
 struct PlannedEntry {
     std::string name;
     const ImageEntry* kept = nullptr;
-    std::string file;
+    const NewEntry* added = nullptr;
 };
 
 // The size of a file to add; refuses what can not be read, as opening it would.
@@ -34,22 +34,23 @@ std::uint64_t readableFileSize(const std::string& path) {
     return status.size;
 }
 
-// The files as entries, after the refusals that hold before anything is written.
-std::vector<PlannedEntry> plannedFiles(const std::vector<std::string>& files, ImageVersion version) {
-    std::vector<PlannedEntry> planned;
+// Refuses, before anything is written, names an archive can not hold and names given twice.
+void checkNames(const std::vector<NewEntry>& entries) {
     std::vector<std::string> names;
-    for (const std::string& file : files) {
-        const std::string name = entryNameOf(file);
-        checkEntryName(name);
-        checkEntrySize(name, readableFileSize(file), version);
-        names.push_back(name);
-        planned.push_back(PlannedEntry{name, nullptr, file});
+    for (const NewEntry& entry : entries) {
+        checkEntryName(entry.name);
+        names.push_back(entry.name);
     }
     const auto repeated = firstRepeatedName(names);
     if (repeated.second != names.size())
         throw ZorString(msg::kImgNameRepeated, 128, escapedText(names[repeated.first].c_str()).c_str(),
                         escapedText(names[repeated.second].c_str()).c_str());
-    return planned;
+}
+
+std::vector<NewEntry> fileEntries(const std::vector<std::string>& files, ImageVersion version) {
+    std::vector<NewEntry> entries;
+    for (const std::string& file : files) entries.push_back(fileEntry(file, version));
+    return entries;
 }
 
 void writeEntries(ArchiveOutput& output, ImageVersion version, const std::vector<PlannedEntry>& planned,
@@ -60,8 +61,8 @@ void writeEntries(ArchiveOutput& output, ImageVersion version, const std::vector
             StreamWindow bytes = old->entryStream(*entry.kept);
             writer.addEntry(entry.name, bytes);
         } else {
-            ReadableBinaryFile bytes(entry.file.c_str());
-            writer.addEntry(entry.name, bytes);
+            entry.added->write(writer.beginEntry(entry.name));
+            writer.endEntry();
         }
     }
     writer.finish();
@@ -89,7 +90,18 @@ std::string rewrite(std::unique_ptr<ImageArchive> archive, const std::vector<Pla
 
 std::string entryNameOf(const std::string& path) { return fs::u8path(path).filename().u8string(); }
 
-void buildArchive(ImageVersion version, const std::string& outputPath, const std::vector<std::string>& files) {
+NewEntry fileEntry(const std::string& path, ImageVersion version) {
+    NewEntry entry{entryNameOf(path), [path](WritableBinaryData& out) {
+                       ReadableBinaryFile file(path.c_str());
+                       std::vector<unsigned char> buffer;
+                       copyStream(file, out, buffer);
+                   }};
+    checkEntryName(entry.name);
+    checkEntrySize(entry.name, readableFileSize(path), version);
+    return entry;
+}
+
+void buildArchive(ImageVersion version, const std::string& outputPath, const std::vector<NewEntry>& entries) {
     std::string directoryPath = outputPath;
     if (version == ImageVersion::one) {
         directoryPath = withExtension(outputPath, ".dir");
@@ -98,20 +110,34 @@ void buildArchive(ImageVersion version, const std::string& outputPath, const std
         const std::string existing = platform::findFileIgnoringCase(directoryPath);
         if (!existing.empty()) directoryPath = existing;
     }
-    const std::vector<PlannedEntry> planned = plannedFiles(files, version);
-    for (const std::string& file : files)
-        for (const std::string& output : {outputPath, directoryPath})
-            if (platform::sameFile(output.c_str(), file.c_str()))
-                throw ZorString(msg::kImgOutputIsInput, 128, output.c_str(), file.c_str());
+    checkNames(entries);
+    std::vector<PlannedEntry> planned;
+    for (const NewEntry& entry : entries) planned.push_back(PlannedEntry{entry.name, nullptr, &entry});
     ArchiveOutput output(version, outputPath, directoryPath);
     writeEntries(output, version, planned, nullptr);
     output.commit();
 }
 
+void buildArchive(ImageVersion version, const std::string& outputPath, const std::vector<std::string>& files) {
+    std::vector<std::string> outputs{outputPath};
+    if (version == ImageVersion::one) outputs.push_back(withExtension(outputPath, ".dir"));
+    for (const std::string& file : files)
+        for (const std::string& output : outputs)
+            if (platform::sameFile(output.c_str(), file.c_str()))
+                throw ZorString(msg::kImgOutputIsInput, 128, output.c_str(), file.c_str());
+    buildArchive(version, outputPath, fileEntries(files, version));
+}
+
 std::string addToArchive(const std::string& path, const std::vector<std::string>& files) {
+    // The version decides which sizes are refused.
+    const ImageVersion version = findArchive(path).version;
+    return addToArchive(path, fileEntries(files, version));
+}
+
+std::string addToArchive(const std::string& path, const std::vector<NewEntry>& added) {
+    checkNames(added);
     auto archive = std::make_unique<ImageArchive>(path);
     requireReadable(*archive, path);
-    const std::vector<PlannedEntry> added = plannedFiles(files, archive->version());
     std::vector<PlannedEntry> planned;
     std::vector<bool> placed(added.size());
     for (const ImageEntry& entry : archive->entries()) {
@@ -120,13 +146,13 @@ std::string addToArchive(const std::string& path, const std::vector<std::string>
             if (!sameEntryName(added[i].name, entry.name)) continue;
             replaced = true;
             // Later entries of the same name go with the first.
-            if (!placed[i]) planned.push_back(added[i]);
+            if (!placed[i]) planned.push_back(PlannedEntry{added[i].name, nullptr, &added[i]});
             placed[i] = true;
         }
-        if (!replaced) planned.push_back(PlannedEntry{entry.name, &entry, std::string()});
+        if (!replaced) planned.push_back(PlannedEntry{entry.name, &entry, nullptr});
     }
     for (std::size_t i = 0; i < added.size(); ++i)
-        if (!placed[i]) planned.push_back(added[i]);
+        if (!placed[i]) planned.push_back(PlannedEntry{added[i].name, nullptr, &added[i]});
     return rewrite(std::move(archive), planned);
 }
 
@@ -142,7 +168,7 @@ std::string removeFromArchive(const std::string& path, const std::vector<std::st
             matched[i] = true;
             removed = true;
         }
-        if (!removed) planned.push_back(PlannedEntry{entry.name, &entry, std::string()});
+        if (!removed) planned.push_back(PlannedEntry{entry.name, &entry, nullptr});
     }
     for (std::size_t i = 0; i < patterns.size(); ++i)
         if (!matched[i]) throw ZorString(msg::kImgNoMatch, 128, escapedText(patterns[i].c_str()).c_str());

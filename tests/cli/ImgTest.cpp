@@ -245,10 +245,21 @@ TEST(Img, RemoveTakesOutTheEntriesNamed) {
     EXPECT_EQ(readFile(work.v1Dir), imgfix::laidOutVersion1(expected).dir);
 
     const std::string before = readFile(work.v2);
-    const CommandResult result = work.run({"img", "remove", "v2.img", "tree.dff", "gone.dff"});
+    CommandResult result = work.run({"img", "remove", "v2.img", "tree.dff", "gone.dff"});
     EXPECT_EQ(result.status, 1);
     EXPECT_EQ(result.err, "v2.img: no entry matches \"gone.dff\"\n");
     EXPECT_EQ(readFile(work.v2), before);
+
+    // Down to an empty archive.
+    EXPECT_EQ(work.run({"img", "remove", "v2.img", "*"}).status, 0);
+    EXPECT_EQ(readFile(work.v2), imgfix::laidOutVersion2({}));
+    EXPECT_EQ(work.run({"img", "remove", "v1.img", "*"}).status, 0);
+    EXPECT_EQ(readFile(work.v1), "");
+    EXPECT_EQ(readFile(work.v1Dir), "");
+    result = work.run({"img", "list", "v2.img", "v1.img"});
+    EXPECT_EQ(result.out,
+              "v2.img: version 2, 0 entries\nname                           size     offset  format\n"
+              "v1.img: version 1, 0 entries\nname                           size     offset  format\n");
 }
 
 TEST(Img, AnArchiveWithEntriesThatCanNotBeReadIsNotRewritten) {
