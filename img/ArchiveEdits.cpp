@@ -68,6 +68,34 @@ void writeEntries(ArchiveOutput& output, ImageVersion version, const std::vector
     writer.finish();
 }
 
+// The patterns of a command, and which of them matched a name yet.
+class NamePatterns {
+public:
+    explicit NamePatterns(const std::vector<std::string>& patterns) : patterns(patterns), matched(patterns.size()) {}
+
+    // Whether name matches one of the patterns (all names do when there are none).
+    bool match(const std::string& name) {
+        bool any = patterns.empty();
+        for (std::size_t i = 0; i < patterns.size(); ++i) {
+            if (!nameMatches(patterns[i], name)) continue;
+            matched[i] = true;
+            any = true;
+        }
+        return any;
+    }
+    // A text for each pattern that matched no name.
+    std::vector<std::string> unmatched() const {
+        std::vector<std::string> texts;
+        for (std::size_t i = 0; i < patterns.size(); ++i)
+            if (!matched[i]) texts.push_back(ZorString(msg::kImgNoMatch, 128, escapedText(patterns[i].c_str()).c_str()).text());
+        return texts;
+    }
+
+private:
+    const std::vector<std::string>& patterns;
+    std::vector<bool> matched;
+};
+
 // An archive that is rewritten must be read whole: an entry that can not be read would be lost.
 void requireReadable(const ImageArchive& archive, const std::string& path) {
     if (!archive.problems().empty())
@@ -159,36 +187,23 @@ std::string addToArchive(const std::string& path, const std::vector<NewEntry>& a
 std::string removeFromArchive(const std::string& path, const std::vector<std::string>& patterns) {
     auto archive = std::make_unique<ImageArchive>(path);
     requireReadable(*archive, path);
+    NamePatterns removed(patterns);
     std::vector<PlannedEntry> planned;
-    std::vector<bool> matched(patterns.size());
-    for (const ImageEntry& entry : archive->entries()) {
-        bool removed = false;
-        for (std::size_t i = 0; i < patterns.size(); ++i) {
-            if (!nameMatches(patterns[i], entry.name)) continue;
-            matched[i] = true;
-            removed = true;
-        }
-        if (!removed) planned.push_back(PlannedEntry{entry.name, &entry, nullptr});
-    }
-    for (std::size_t i = 0; i < patterns.size(); ++i)
-        if (!matched[i]) throw ZorString(msg::kImgNoMatch, 128, escapedText(patterns[i].c_str()).c_str());
+    for (const ImageEntry& entry : archive->entries())
+        if (!removed.match(entry.name)) planned.push_back(PlannedEntry{entry.name, &entry, nullptr});
+    const std::vector<std::string> unmatched = removed.unmatched();
+    if (!unmatched.empty()) throw ZorString(unmatched.front().c_str());
     return rewrite(std::move(archive), planned);
 }
 
 std::vector<std::string> extractEntries(ImageArchive& archive, const std::string& directory,
                                         const std::vector<std::string>& patterns) {
     std::vector<std::string> problems;
-    std::vector<bool> matched(patterns.size());
+    NamePatterns wanted(patterns);
     std::unordered_set<std::string> written;
     std::vector<unsigned char> buffer;
     for (const ImageEntry& entry : archive.entries()) {
-        bool wanted = patterns.empty();
-        for (std::size_t i = 0; i < patterns.size(); ++i) {
-            if (!nameMatches(patterns[i], entry.name)) continue;
-            matched[i] = true;
-            wanted = true;
-        }
-        if (!wanted) continue;
+        if (!wanted.match(entry.name)) continue;
         const std::string shown = escapedText(entry.name.c_str());
         if (!isPortableFileName(entry.name)) {
             problems.push_back(ZorString(msg::kImgNotFileName, 128, shown.c_str()).text());
@@ -209,8 +224,8 @@ std::vector<std::string> extractEntries(ImageArchive& archive, const std::string
         copyStream(bytes, file, buffer);
         file.commit();
     }
-    for (std::size_t i = 0; i < patterns.size(); ++i)
-        if (!matched[i]) problems.push_back(ZorString(msg::kImgNoMatch, 128, escapedText(patterns[i].c_str()).c_str()).text());
+    const std::vector<std::string> unmatched = wanted.unmatched();
+    problems.insert(problems.end(), unmatched.begin(), unmatched.end());
     return problems;
 }
 

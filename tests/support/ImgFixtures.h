@@ -52,24 +52,24 @@ struct File {
 
 inline std::uint32_t sectorsOf(std::size_t bytes) { return static_cast<std::uint32_t>((bytes + kSector - 1) / kSector); }
 
-inline void appendPadded(ByteBuilder& data, const std::string& bytes) {
-    data.chars(bytes).zeros(sectorsOf(bytes.size()) * kSector - bytes.size());
-}
-
-// What every writer in the field makes of files: version 2, the entries in order after the
-// directory, from the next whole sector on, each padded to whole sectors.
-inline std::string laidOutVersion2(const std::vector<File>& files) {
-    std::uint32_t sector = sectorsOf(8 + 32 * files.size());
+// The records and the padded data of files laid out from sector on, each padded to whole sectors.
+inline std::vector<Record> layOut(const std::vector<File>& files, std::uint32_t sector, ByteBuilder& data) {
     std::vector<Record> records;
-    ByteBuilder data;
     for (const File& file : files) {
         records.push_back(Record{file.name, sector, sectorsOf(file.bytes.size())});
         sector += sectorsOf(file.bytes.size());
-        appendPadded(data, file.bytes);
+        data.chars(file.bytes).zeros(sectorsOf(file.bytes.size()) * kSector - file.bytes.size());
     }
-    ByteBuilder out = version2Archive(static_cast<std::uint32_t>(files.size()), records,
-                                      sectorsOf(8 + 32 * files.size()) * kSector);
-    return out.append(data).str();
+    return records;
+}
+
+// What every writer in the field makes of files: version 2, the entries in order after the
+// directory, from the next whole sector on.
+inline std::string laidOutVersion2(const std::vector<File>& files) {
+    const std::uint32_t first = sectorsOf(8 + 32 * files.size());
+    ByteBuilder data;
+    const std::vector<Record> records = layOut(files, first, data);
+    return version2Archive(static_cast<std::uint32_t>(files.size()), records, first * kSector).append(data).str();
 }
 
 // The same for version 1: the .img (data from offset 0) and the .dir.
@@ -79,14 +79,8 @@ struct Version1Files {
 };
 
 inline Version1Files laidOutVersion1(const std::vector<File>& files) {
-    std::uint32_t sector = 0;
-    std::vector<Record> records;
     ByteBuilder data;
-    for (const File& file : files) {
-        records.push_back(Record{file.name, sector, sectorsOf(file.bytes.size())});
-        sector += sectorsOf(file.bytes.size());
-        appendPadded(data, file.bytes);
-    }
+    const std::vector<Record> records = layOut(files, 0, data);
     return Version1Files{data.str(), version1Directory(records).str()};
 }
 
