@@ -236,11 +236,11 @@ inline bool writeArchive(Format format, std::FILE* out, unsigned modelCount) {
     return false;
 }
 
-// An image archive of version 2 with entryCount entries: every hundredth a collision entry
-// "modelN.col" holding one GTA model, the others "fileN.dff" of sectors sectors of bytes
-// that vary from entry to entry. Written entry by entry.
-inline bool writeImageArchive(std::FILE* out, unsigned entryCount, unsigned sectors) {
-    const auto isCollision = [](unsigned i) { return i % 100 == 50; };
+// An image archive of version 2 with entryCount entries: with withCollision every hundredth a
+// collision entry "modelN.col" holding one GTA model, the others "fileN.dff" of sectors
+// sectors of bytes that vary from entry to entry. Written entry by entry.
+inline bool writeImageArchive(std::FILE* out, unsigned entryCount, unsigned sectors, bool withCollision) {
+    const auto isCollision = [withCollision](unsigned i) { return withCollision && i % 100 == 50; };
     const auto sectorsOf = [](std::size_t bytes) { return static_cast<std::uint32_t>((bytes + 2047) / 2048); };
     ByteBuilder directory;
     directory.fourcc("VER2").u32(entryCount);

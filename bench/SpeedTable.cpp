@@ -6,8 +6,8 @@
 //
 // Then the image archives: img list of 20,000 entries, which reads the directory (and the
 // collision entries, for their format) and not the other entries, at two archive sizes; and
-// img extract of everything beside cat of the archive, with its peak memory, at 2,000 and
-// 20,000 entries.
+// img extract of everything beside cat of the archive, with its peak memory, also at 2,000
+// and 20,000 entries in archives of one size.
 //
 //   zorcol-speed [--runs N] [--megabytes M] [--convert-only | --img-only] ZORCOL WORKDIR
 //
@@ -172,6 +172,7 @@ struct ImageArchiveRow {
     const char* name;
     unsigned entries;
     unsigned sectors;  // of each entry that is not collision
+    bool withCollision;
 };
 
 // An image archive of the bench, made when missing.
@@ -184,7 +185,7 @@ std::string imageArchive(const ImageArchiveRow& row, const fs::path& directory) 
     const std::string part = path + ".part";
     std::FILE* out = std::fopen(part.c_str(), "wb");
     if (out == nullptr) fail("cannot create " + part);
-    const bool written = bench_archives::writeImageArchive(out, row.entries, row.sectors);
+    const bool written = bench_archives::writeImageArchive(out, row.entries, row.sectors, row.withCollision);
     if (std::fclose(out) != 0 || !written) fail("cannot write " + part);
     fs::rename(part, path);
     std::ofstream(stamp) << kArchiveVersion << "\n";
@@ -192,7 +193,14 @@ std::string imageArchive(const ImageArchiveRow& row, const fs::path& directory) 
 }
 
 void imageArchiveRows(const std::string& zorcol, const fs::path& work, int runs) {
-    const ImageArchiveRow rows[] = {{"img-2000x20k", 2000, 10}, {"img-20000x2k", 20000, 1}, {"img-20000x20k", 20000, 10}};
+    // Two archives of 20,000 entries that are not collision, one ten times the other's size;
+    // then 2,000 and 20,000 entries, one in a hundred collision, of 40 MB each; then 2,000
+    // entries of 200 KB, where the bytes weigh more than the files.
+    const ImageArchiveRow rows[] = {{"img-20000x2k", 20000, 1, false},
+                                    {"img-20000x20k", 20000, 10, false},
+                                    {"col-2000x20k", 2000, 10, true},
+                                    {"col-20000x2k", 20000, 1, true},
+                                    {"img-2000x200k", 2000, 100, false}};
     std::printf("\nimg list and extract: best of %d, page cache warm; ratio = extract / cat\n", runs);
     std::printf("%-14s %8s %9s %8s %10s %7s %7s %9s\n", "archive", "entries", "MB", "list ms", "extract s", "cat s",
                 "ratio", "peak MiB");

@@ -114,6 +114,12 @@ std::string rewrite(std::unique_ptr<ImageArchive> archive, const std::vector<Pla
     return finished;
 }
 
+bool isArchiveFile(const ArchivePaths& files, const std::string& name, const std::string& output) {
+    for (const std::string& file : {files.data, files.directory})
+        if (sameEntryName(entryNameOf(file), name) && platform::sameFile(output.c_str(), file.c_str())) return true;
+    return false;
+}
+
 }  // namespace
 
 std::string entryNameOf(const std::string& path) { return fs::u8path(path).filename().u8string(); }
@@ -214,8 +220,9 @@ std::vector<std::string> extractEntries(ImageArchive& archive, const std::string
             continue;
         }
         const std::string output = (fs::u8path(directory) / fs::u8path(entry.name)).u8string();
-        if (platform::sameFile(output.c_str(), archive.files().data.c_str()) ||
-            platform::sameFile(output.c_str(), archive.files().directory.c_str())) {
+        // Only an entry named like one of the archive's files can replace it (the file is
+        // replaced by a rename, so another link to it stays as it was).
+        if (isArchiveFile(archive.files(), entry.name, output)) {
             problems.push_back(ZorString(msg::kImgWouldOverwriteArchive, 128, shown.c_str()).text());
             continue;
         }

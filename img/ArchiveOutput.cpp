@@ -57,16 +57,13 @@ ReplacementFile::~ReplacementFile() {
     if (!committed) removeQuietly(temporary);
 }
 
-void ReplacementFile::write(const void* buffer, unsigned count) {
-    if (!platform::seekFile(stream, end) || std::fwrite(buffer, 1, count, stream) != count)
-        throw ZorString(msg::kImgWriteFailed, 128, outputPath.c_str());
-    end += count;
-}
+void ReplacementFile::write(const void* buffer, unsigned count) { writeAt(end, buffer, count); }
 
 void ReplacementFile::writeAt(std::uint64_t offset, const void* buffer, unsigned count) {
-    if (!platform::seekFile(stream, offset) || std::fwrite(buffer, 1, count, stream) != count)
+    if ((offset != position && !platform::seekFile(stream, offset)) || std::fwrite(buffer, 1, count, stream) != count)
         throw ZorString(msg::kImgWriteFailed, 128, outputPath.c_str());
-    if (offset + count > end) end = offset + count;
+    position = offset + count;
+    if (position > end) end = position;
 }
 
 void ReplacementFile::commit() {

@@ -30,6 +30,7 @@ private:
     std::string temporary;
     std::FILE* stream = nullptr;
     std::uint64_t end = 0;
+    std::uint64_t position = 0;
     bool committed = false;
 };
 
