@@ -100,6 +100,7 @@ inline constexpr char kImgOutputHelp[] = "the archive to write (version 1: OUT.d
 inline constexpr char kImgVersionHelp[] = "1 (GTA III, Vice City, Bully; a .img and a .dir) or 2 (San Andreas; the default)";
 inline constexpr char kImgJsonHelp[] = "print one JSON array, one object per archive";
 
+inline constexpr char kUnknownImgCommand[] = "zorcol img: unknown command \"%s\"; the commands are %s\n";
 inline constexpr char kImgListHeader[] = "%s: version %u, %zu entries\n%-24s %10s %10s  %s\n";
 inline constexpr char kImgListRow[] = "%-24s %10u %10u  %s\n";
 // The format column of an entry that is not collision, and of one whose format is not recognised.

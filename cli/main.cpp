@@ -51,15 +51,17 @@ void addFormatOption(CLI::App& command, std::string& format) {
         ->check(checkFormat, "FORMAT");
 }
 
-// CLI11 would only say that an argument was not expected.
-bool isUnknownCommand(const CLI::App& app, const std::vector<std::string>& arguments) {
-    if (arguments.size() < 2 || arguments[1].empty() || arguments[1][0] == '-') return false;
+// CLI11 would only say that an argument was not expected, or that a command is required:
+// the word at position of arguments is checked against the commands of app, and message names them.
+bool isUnknownCommand(const CLI::App& app, const std::vector<std::string>& arguments, std::size_t position,
+                      const char* message) {
+    if (arguments.size() <= position || arguments[position].empty() || arguments[position][0] == '-') return false;
     std::vector<std::string> commands;
     for (const CLI::App* command : app.get_subcommands([](const CLI::App*) { return true; })) {
-        if (command->get_name() == arguments[1]) return false;
+        if (command->get_name() == arguments[position]) return false;
         commands.push_back(command->get_name());
     }
-    std::fprintf(stderr, msg::kUnknownCommand, arguments[1].c_str(), listedText(commands, "and").c_str());
+    std::fprintf(stderr, message, arguments[position].c_str(), listedText(commands, "and").c_str());
     return true;
 }
 
@@ -149,7 +151,10 @@ int main(int argc, char** argv) {
 
     platform::useUtf8Console();
     std::vector<std::string> arguments = platform::utf8Arguments(argc, argv);
-    if (isUnknownCommand(app, arguments)) return kExitUsage;
+    if (isUnknownCommand(app, arguments, 1, msg::kUnknownCommand)) return kExitUsage;
+    if (arguments.size() > 1 && arguments[1] == "img" &&
+        isUnknownCommand(*imgCommand, arguments, 2, msg::kUnknownImgCommand))
+        return kExitUsage;
     std::vector<char*> argumentPointers;
     for (std::string& argument : arguments) argumentPointers.push_back(argument.data());
     try {

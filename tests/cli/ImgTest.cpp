@@ -78,6 +78,14 @@ TEST(Img, ListShowsEveryEntryAndTheFormatOfCollisionEntries) {
     EXPECT_EQ(json.err, "missing.img: failed to open file missing.img for binary reading\n");
 }
 
+TEST(Img, AnUnknownCommandNamesTheCommands) {
+    const Workspace work;
+    const CommandResult result = work.run({"img", "lst", "v2.img"});
+    EXPECT_EQ(result.status, 2);
+    EXPECT_EQ(result.err,
+              "zorcol img: unknown command \"lst\"; the commands are list, extract, build, add and remove\n");
+}
+
 TEST(Img, ListReportsWhatCanNotBeReadAndWhatIsNoArchive) {
     Workspace work;
     // One entry outside the file, one that is fine.
