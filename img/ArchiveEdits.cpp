@@ -10,7 +10,6 @@
 #include <filesystem>
 #include <limits>
 #include <memory>
-#include <unordered_set>
 
 namespace fs = std::filesystem;
 
@@ -205,17 +204,22 @@ std::string removeFromArchive(const std::string& path, const std::vector<std::st
 std::vector<std::string> extractEntries(ImageArchive& archive, const std::string& directory,
                                         const std::vector<std::string>& patterns) {
     std::vector<std::string> problems;
-    NamePatterns wanted(patterns);
-    std::unordered_set<std::string> written;
+    NamePatterns patternsMatched(patterns);
+    const std::vector<ImageEntry>& entries = archive.entries();
+    std::vector<std::uint32_t> wanted;
+    for (std::size_t i = 0; i < entries.size(); ++i)
+        if (patternsMatched.match(entries[i].name)) wanted.push_back(static_cast<std::uint32_t>(i));
+    const std::vector<std::uint32_t> first =
+        firstOfSameName(wanted.size(), [&](std::size_t i) -> const std::string& { return entries[wanted[i]].name; });
     std::vector<unsigned char> buffer;
-    for (const ImageEntry& entry : archive.entries()) {
-        if (!wanted.match(entry.name)) continue;
+    for (std::size_t i = 0; i < wanted.size(); ++i) {
+        const ImageEntry& entry = entries[wanted[i]];
         const std::string shown = escapedText(entry.name.c_str());
         if (!isPortableFileName(entry.name)) {
             problems.push_back(ZorString(msg::kImgNotFileName, 128, shown.c_str()).text());
             continue;
         }
-        if (!written.insert(entryNameKey(entry.name)).second) {
+        if (first[i] != i) {
             problems.push_back(ZorString(msg::kImgRepeatedEntry, 128, shown.c_str()).text());
             continue;
         }
@@ -231,7 +235,7 @@ std::vector<std::string> extractEntries(ImageArchive& archive, const std::string
         copyStream(bytes, file, buffer);
         file.commit();
     }
-    const std::vector<std::string> unmatched = wanted.unmatched();
+    const std::vector<std::string> unmatched = patternsMatched.unmatched();
     problems.insert(problems.end(), unmatched.begin(), unmatched.end());
     return problems;
 }

@@ -5,7 +5,7 @@
 #include "img/Messages.h"
 
 #include <algorithm>
-#include <unordered_map>
+#include <numeric>
 
 namespace img {
 
@@ -50,12 +50,28 @@ void checkEntrySize(const std::string& name, std::uint64_t byteCount, ImageVersi
                         static_cast<unsigned long long>(byteCount));
 }
 
+std::vector<std::uint32_t> firstOfSameName(std::size_t count,
+                                           const std::function<const std::string&(std::size_t)>& nameAt) {
+    const auto less = [&](std::uint32_t a, std::uint32_t b) {
+        const std::string &first = nameAt(a), &second = nameAt(b);
+        return std::lexicographical_compare(first.begin(), first.end(), second.begin(), second.end(),
+                                            [](char x, char y) { return folded(x) < folded(y); });
+    };
+    // Names in order, letter case ignored, each run of the same name in the order given.
+    std::vector<std::uint32_t> order(count);
+    std::iota(order.begin(), order.end(), 0u);
+    std::stable_sort(order.begin(), order.end(), less);
+    std::vector<std::uint32_t> first(count);
+    for (std::size_t i = 0; i < count; ++i)
+        first[order[i]] = i > 0 && sameEntryName(nameAt(order[i]), nameAt(order[i - 1])) ? first[order[i - 1]] : order[i];
+    return first;
+}
+
 std::pair<std::size_t, std::size_t> firstRepeatedName(const std::vector<std::string>& names) {
-    std::unordered_map<std::string, std::size_t> seen;
-    for (std::size_t i = 0; i < names.size(); ++i) {
-        const auto found = seen.emplace(entryNameKey(names[i]), i);
-        if (!found.second) return {found.first->second, i};
-    }
+    const std::vector<std::uint32_t> first =
+        firstOfSameName(names.size(), [&](std::size_t i) -> const std::string& { return names[i]; });
+    for (std::size_t i = 0; i < names.size(); ++i)
+        if (first[i] != i) return {first[i], i};
     return {names.size(), names.size()};
 }
 

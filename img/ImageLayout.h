@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -46,6 +47,10 @@ bool isTextName(const std::string& name);
 void checkEntryName(const std::string& name);
 // Refuses an entry of byteCount bytes that version can not hold.
 void checkEntrySize(const std::string& name, std::uint64_t byteCount, ImageVersion version);
+// For each of count names (nameAt gives them), the index of the first of them with the same
+// name, letter case ignored: its own index when no earlier name is the same. Takes a few
+// bytes per name, so that archives of many entries are checked in little memory.
+std::vector<std::uint32_t> firstOfSameName(std::size_t count, const std::function<const std::string&(std::size_t)>& nameAt);
 // The first name of names that repeats an earlier one (letter case ignored), as the pair
 // (earlier, later) of indexes; both equal to names.size() when none repeats.
 std::pair<std::size_t, std::size_t> firstRepeatedName(const std::vector<std::string>& names);
