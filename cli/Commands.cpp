@@ -170,6 +170,8 @@ std::vector<std::string> refusalsBeforeWriting(const OutputSettings& settings, c
     return refusals;
 }
 
+}  // namespace
+
 // A missing output directory is made; an output path that is something else is a usage error.
 int prepareOutputDirectory(const std::string& directory) {
     std::error_code error;
@@ -183,8 +185,6 @@ int prepareOutputDirectory(const std::string& directory) {
     std::fprintf(stderr, "zorcol: %s\n", ZorString(msg::kOutputDirectoryNotCreated, 128, directory.c_str()).text());
     return kExitFailure;
 }
-
-}  // namespace
 
 namespace {
 

@@ -40,6 +40,9 @@ struct ReadSettings {
     std::vector<std::string> inputs;
 };
 
+// A missing output directory is made; an output path that is something else is a usage error.
+int prepareOutputDirectory(const std::string& directory);
+
 int runConvert(const ConvertSettings& settings);
 int runExport(const OutputSettings& settings);
 int runImport(const ImportSettings& settings);

@@ -10,11 +10,8 @@
 #include <nlohmann/json.hpp>
 
 #include <cstdio>
-#include <filesystem>
 #include <memory>
 #include <optional>
-
-namespace fs = std::filesystem;
 
 namespace {
 
@@ -91,20 +88,6 @@ nlohmann::ordered_json describe(ImageArchive& archive, const std::string& path) 
     return described;
 }
 
-// A missing output directory is made; an output path that is something else is a usage error.
-int prepareDirectory(const std::string& directory) {
-    std::error_code error;
-    const fs::path path = fs::u8path(directory);
-    if (fs::is_directory(path, error)) return kExitSuccess;
-    if (fs::exists(path, error)) {
-        std::fprintf(stderr, "zorcol: %s\n", ZorString(msg::kOutputNotDirectory, 128, directory.c_str()).text());
-        return kExitUsage;
-    }
-    if (fs::create_directories(path, error) || fs::is_directory(path, error)) return kExitSuccess;
-    std::fprintf(stderr, "zorcol: %s\n", ZorString(msg::kOutputDirectoryNotCreated, 128, directory.c_str()).text());
-    return kExitFailure;
-}
-
 }  // namespace
 
 int runImgList(const std::vector<std::string>& archives, bool json) {
@@ -135,7 +118,7 @@ int runImgList(const std::vector<std::string>& archives, bool json) {
 
 int runImgExtract(const std::string& outputDirectory, const std::string& archivePath,
                   const std::vector<std::string>& names) {
-    if (const int status = prepareDirectory(outputDirectory); status != kExitSuccess) return status;
+    if (const int status = prepareOutputDirectory(outputDirectory); status != kExitSuccess) return status;
     bool complete = true;
     const bool extracted = reported(archivePath, [&] {
         auto archive = openArchive(archivePath);
