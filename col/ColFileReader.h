@@ -26,6 +26,11 @@ public:
     virtual unsigned endOfModels() const { return input.streamSize(); }
     // The numbering of the materials of the model read last.
     virtual SurfaceNumbering surfaceNumbering() const = 0;
+    // The version of the entry read last ("COLL", "COL2", ...) where a format has versions
+    // of its own; null where it has one layout.
+    virtual const char* modelVersion() const { return nullptr; }
+    // Where reading stands in the input: after the last model read, where its entry ends.
+    unsigned inputPosition() const { return input.tell(); }
 
 private:
     std::unique_ptr<ReadableBinaryFile> ownedFile;

@@ -66,10 +66,10 @@ TEST(Info, PrintsOneRowPerModelAndATotal) {
     EXPECT_EQ(result.out,
               input +
                   "\n"
-                  "name                      spheres    boxes vertices    faces face groups    lines shadow faces\n"
-                  "lamp                            1        0        0        0           0        0            0\n"
-                  "house                           0        1        3        1           1        0            1\n"
-                  "total (2 models)                1        1        3        1           1        0            1\n");
+                  "name                     version  spheres    boxes vertices    faces face groups    lines shadow faces\n"
+                  "lamp                     COLL           1        0        0        0           0        0            0\n"
+                  "house                    COL3           0        1        3        1           1        0            1\n"
+                  "total (2 models)                        1        1        3        1           1        0            1\n");
 }
 
 TEST(Info, GoesOnAfterAFailingInput) {
@@ -78,7 +78,7 @@ TEST(Info, GoesOnAfterAFailingInput) {
     const std::string input = dir.write("two.col", twoModelArchive());
     const CommandResult result = runZorcol({"info", "-f", "gta", missing, input}, dir.path().string());
     EXPECT_EQ(result.status, 1);
-    EXPECT_EQ(result.err, missing + ": failed to open file " + missing + " for binary reading\n");
+    EXPECT_EQ(result.err, missing + ": failed to open file " + missing + " for binary reading: No such file or directory\n");
     EXPECT_NE(result.out.find("total (2 models)"), std::string::npos);
 }
 
@@ -91,16 +91,18 @@ TEST(Info, PrintsOneJsonArray) {
     EXPECT_EQ(result.err, "");
     nlohmann::json expected = nlohmann::json::parse(R"([
         {"file": "", "format": "gta", "models": [
-            {"name": "lamp", "spheres": 1, "boxes": 0, "vertices": 0, "faces": 0, "face_groups": 0, "lines": 0,
-             "shadow_faces": 0, "bounds": {"min": [-1, -1, 0], "max": [1, 1, 2.5], "center": [0, 0, 1], "radius": 2}},
-            {"name": "house", "spheres": 0, "boxes": 1, "vertices": 3, "faces": 1, "face_groups": 1, "lines": 0,
-             "shadow_faces": 1, "bounds": {"min": [-4, -4, 0], "max": [4, 4, 6], "center": [0, 0, 3], "radius": 6.5}}
-        ]},
-        {"file": "", "format": null, "error": ""}
+            {"name": "lamp", "version": "COLL", "spheres": 1, "boxes": 0, "vertices": 0, "faces": 0,
+             "face_groups": 0, "lines": 0, "shadow_faces": 0,
+             "bounds": {"min": [-1, -1, 0], "max": [1, 1, 2.5], "center": [0, 0, 1], "radius": 2}},
+            {"name": "house", "version": "COL3", "spheres": 0, "boxes": 1, "vertices": 3, "faces": 1,
+             "face_groups": 1, "lines": 0, "shadow_faces": 1,
+             "bounds": {"min": [-4, -4, 0], "max": [4, 4, 6], "center": [0, 0, 3], "radius": 6.5}}
+        ], "warnings": []},
+        {"file": "", "format": null, "warnings": [], "error": ""}
     ])");
     expected[0]["file"] = input;
     expected[1]["file"] = missing;
-    expected[1]["error"] = "failed to open file " + missing + " for binary reading";
+    expected[1]["error"] = "failed to open file " + missing + " for binary reading: No such file or directory";
     EXPECT_EQ(nlohmann::json::parse(result.out), expected) << result.out;
 }
 
@@ -111,7 +113,7 @@ TEST(DumpAndInfo, EscapeNamesThatAreNotPrintable) {
     const CommandResult dump = runZorcol({"dump", "-f", "gta", input}, dir.path().string());
     EXPECT_EQ(dump.out, "model 0: a\\x01b\\\\c\\xE9\nbounds: 0, 0, 0, 0, 0, 0, 0, 0, 0, 0\n");
     const CommandResult info = runZorcol({"info", "-f", "gta", input}, dir.path().string());
-    EXPECT_NE(info.out.find("\na\\x01b\\\\c\\xE9                   0"), std::string::npos) << info.out;
+    EXPECT_NE(info.out.find("\na\\x01b\\\\c\\xE9            COLL           0"), std::string::npos) << info.out;
     const CommandResult json = runZorcol({"info", "-f", "gta", "--json", input}, dir.path().string());
     EXPECT_EQ(nlohmann::json::parse(json.out)[0]["models"][0]["name"], "a\\x01b\\\\c\\xE9");
 }
