@@ -1,5 +1,5 @@
 #include "cli/CliRunner.h"
-#include "support/GtaFixtures.h"
+#include "support/LargeArchives.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -104,6 +104,47 @@ TEST(Info, PrintsOneJsonArray) {
     expected[1]["file"] = missing;
     expected[1]["error"] = "failed to open file " + missing + " for binary reading: No such file or directory";
     EXPECT_EQ(nlohmann::json::parse(result.out), expected) << result.out;
+}
+
+// More models after the padding of an image file are not read: info and dump say so, as convert does.
+TEST(DumpAndInfo, ReportWhatTheyDidNotRead) {
+    const TempDir dir;
+    const std::string input =
+        dir.write("padded.col", twoModelArchive() + std::string(2048, '\0') + gta::CollEntry("hidden").bytes().str());
+    const CommandResult convert = runZorcol({"convert", "-o", "out", input}, dir.path().string());
+    const std::string prefix = "warning: " + input + ": ";
+    const std::size_t line = convert.err.find(prefix + "bytes after the last model that were not read: ");
+    ASSERT_NE(line, std::string::npos) << convert.err;
+    const std::string warning = convert.err.substr(line + prefix.size(), convert.err.size() - line - prefix.size() - 1);
+    for (const char* command : {"dump", "info"}) {
+        const CommandResult result = runZorcol({command, input}, dir.path().string());
+        EXPECT_EQ(result.status, 0) << command;
+        EXPECT_EQ(result.err, prefix + warning + "\n") << command;
+    }
+    const CommandResult json = runZorcol({"info", "--json", input}, dir.path().string());
+    EXPECT_EQ(json.err, "");
+    EXPECT_EQ(nlohmann::json::parse(json.out)[0]["warnings"], nlohmann::json::array({warning}));
+}
+
+// The version of each entry where the format has versions, else the format.
+TEST(Info, ShowsTheVersionOfEachModel) {
+    const TempDir dir;
+    const struct {
+        const char* name;
+        std::string bytes;
+        const char* version;
+    } cases[] = {
+        {"col2.col", gta::ColEntry('2', "tower").bytes().str(), "COL2"},
+        {"col4.col", gta::ColEntry('4', "tower").bytes().str(), "COL4"},
+        {"city.col2", stories::file({large::storiesModel(1)}, stories::Layout::vcs).str(), "VCS"},
+        {"school.col", bully::archive({large::bullyModel(1)}).str(), "Bully"},
+        {"asylum.col", manhunt::file({large::manhuntModel(1)}).str(), "Manhunt"},
+    };
+    for (const auto& c : cases) {
+        const std::string input = dir.write(c.name, c.bytes);
+        const CommandResult json = runZorcol({"info", "--json", input}, dir.path().string());
+        EXPECT_EQ(nlohmann::json::parse(json.out)[0]["models"][0]["version"], c.version) << c.name << json.err;
+    }
 }
 
 // Names are bytes from the file: ones that are not printable are shown escaped.

@@ -75,6 +75,29 @@ TEST(Failures, AreNeverReportedAsSuccess) {
     }
 }
 
+// A directory given as input is named as one, without an attempt to open it.
+TEST(Failures, ADirectoryAsInputIsNamedAsOne) {
+    const TempDir dir;
+    fs::create_directories(dir.path() / "maps.col");
+    const std::string input = dir.file("maps.col");
+    const std::string failed = input + ": convertion failed: " + input + " is a directory\n";
+    const std::string unread = input + ": " + input + " is a directory\n";
+    const struct {
+        std::vector<std::string> arguments;
+        std::string err;
+    } cases[] = {
+        {{"convert", "-o", "out", input}, failed}, {{"convert", "-f", "lcs", "-o", "out", input}, failed},
+        {{"export", "-o", "out", input}, failed},  {{"import", "-o", "out", input}, failed},
+        {{"info", input}, unread},                 {{"dump", "-f", "gta", input}, unread},
+    };
+    for (const auto& c : cases) {
+        const CommandResult result = runZorcol(c.arguments, dir.path().string());
+        EXPECT_EQ(result.status, 1) << c.arguments[0];
+        EXPECT_EQ(result.err, c.err) << c.arguments[0];
+    }
+    EXPECT_FALSE(fs::exists(dir.file("out")));
+}
+
 // Archives taken out of the games' image files are padded with zeros.
 TEST(Failures, FilesOfZerosAreEmptyArchives) {
     for (const std::size_t size : {std::size_t{0}, std::size_t{2048}}) {
@@ -200,6 +223,16 @@ TEST(Convert, MakesAMissingOutputDirectoryButUsesNoFileAsOne) {
     const CommandResult made = runZorcol({"convert", "-o", "new/deeper/out", input}, dir.path().string());
     EXPECT_EQ(made.status, 0) << made.err;
     EXPECT_TRUE(fs::exists(dir.file("new/deeper/out/lamp.col")));
+
+    // A run that writes nothing removes what it made, and only that.
+    const std::string missing = dir.file("in/missing.col");
+    for (const char* output : {"new/other/out", "fresh/out"}) {
+        const CommandResult failed = runZorcol({"convert", "-o", output, missing}, dir.path().string());
+        EXPECT_EQ(failed.status, 1) << output;
+    }
+    EXPECT_TRUE(fs::exists(dir.file("new/deeper/out/lamp.col")));
+    EXPECT_FALSE(fs::exists(dir.file("new/other")));
+    EXPECT_FALSE(fs::exists(dir.file("fresh")));
 
     dir.write("file", std::string("not a directory"));
     const CommandResult refused = runZorcol({"convert", "-o", "file", input}, dir.path().string());

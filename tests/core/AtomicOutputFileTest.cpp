@@ -99,9 +99,9 @@ TEST(AtomicOutputFile, LeavesATemporaryFileOfAnotherRunAlone) {
 }
 
 #ifndef _WIN32
-// The interrupts end the program, so each runs in a child process of its own.
+// The interrupts end the program, so each runs in a child process of its own, forked so
+// that it shares the directory.
 TEST(AtomicOutputFileDeathTest, AnInterruptKeepsTheOlderFile) {
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
     const TempDir directory;
     const std::string path = directory.write("out.col", "older");
     // The first interrupt: commit() puts nothing in place and the temporary file goes.
