@@ -48,7 +48,7 @@ const char* numberingLabel(SurfaceNumbering numbering) {
 
 }  // namespace
 
-void convertModels(ColFileReader& reader, ModelWriter& writer, const ModelChanges& changes,
+void convertModels(ModelSource& source, ModelWriter& writer, const ModelChanges& changes,
                    ConversionResult& result) {
     LossReport& losses = result.losses;
     losses.outputVersion = writer.versionName();
@@ -59,8 +59,8 @@ void convertModels(ColFileReader& reader, ModelWriter& writer, const ModelChange
         for (;;) {
             stopIfInterrupted();
             result.step = ConversionStep::reading;
-            if (!reader.readModel(model)) break;
-            const auto numbering = static_cast<unsigned>(reader.surfaceNumbering());
+            if (!source.readModel(model)) break;
+            const auto numbering = static_cast<unsigned>(source.surfaceNumbering());
             if (const ColMaterialDictionary* dictionary = changes.dictionaries[numbering]) {
                 markUnmappedMaterials(model, *dictionary, losses.unmappedMaterials);
                 mapMaterials(model, *dictionary);
@@ -74,7 +74,7 @@ void convertModels(ColFileReader& reader, ModelWriter& writer, const ModelChange
             writer.writeModel(model);
             tallyLeftOut(model, writer, losses);
             ++result.modelCount;
-            result.inputBytesConverted = reader.inputPosition();
+            result.inputBytesConverted = source.inputPosition();
         }
     } catch (const Interruption&) {
         // Nothing more is written: the output is left as it was.

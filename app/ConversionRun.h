@@ -68,12 +68,12 @@ struct ConversionResult {
     LossReport losses;
 };
 
-// Reads every model of reader, changes it as changes say (materials mapped through the
+// Reads every model of source, changes it as changes say (materials mapped through the
 // dictionary of the model's numbering, bounds, face groups) and writes it with writer. One
 // model is in memory at a time. Counts the models written in result, tallies what the
-// output leaves out, and keeps the step it is in, also when reader or writer throw. An
+// output leaves out, and keeps the step it is in, also when source or writer throw. An
 // interrupt stops it before the next model (Interruption), without writing what it holds.
-void convertModels(ColFileReader& reader, ModelWriter& writer, const ModelChanges& changes, ConversionResult& result);
+void convertModels(ModelSource& source, ModelWriter& writer, const ModelChanges& changes, ConversionResult& result);
 
 // outputDirectory joined with the input's file name without its last extension, and the extension.
 std::string outputPathFor(const std::string& inputPath, const std::string& outputDirectory,

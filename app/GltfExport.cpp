@@ -854,10 +854,10 @@ void GltfFileWriter::writeModel(const CollisionModel& model) {
     lastLeftOut.facesReordered = after.regroupedModels != before.regroupedModels;
 }
 
-unsigned exportModels(ColFileReader& reader, GltfExport& exporter) {
+unsigned exportModels(ModelSource& source, GltfExport& exporter) {
     CollisionModel model;
     unsigned added = 0;
-    while (reader.readModel(model)) {
+    while (source.readModel(model)) {
         exporter.addModel(model);
         ++added;
     }

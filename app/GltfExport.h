@@ -1,7 +1,7 @@
 #pragma once
 
-#include "col/ColFileReader.h"
 #include "col/CollisionModel.h"
+#include "col/ModelSource.h"
 #include "col/ModelWriter.h"
 #include "core/BinaryStreams.h"
 
@@ -70,8 +70,8 @@ private:
     LeftOut lastLeftOut;
 };
 
-// Adds every model of reader to exporter, one at a time; returns their number.
-unsigned exportModels(ColFileReader& reader, GltfExport& exporter);
+// Adds every model of source to exporter, one at a time; returns their number.
+unsigned exportModels(ModelSource& source, GltfExport& exporter);
 
 // The material name of a surface: "surface N", then " flag F", " brightness B" and
 // " light L" for those that are not 0.

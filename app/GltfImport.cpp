@@ -966,16 +966,7 @@ void GltfFile::readModel(unsigned index, CollisionModel& model, GltfImportReport
 
 const std::vector<std::string>& GltfFile::nodesLeftOut() const { return document->leftOut(); }
 
-namespace {
-
-BinaryBuffer& noStream() {
-    static BinaryBuffer none(0);
-    return none;
-}
-
-}  // namespace
-
-GltfModelReader::GltfModelReader(const GltfFile& file) : ColFileReader(noStream()), file(file) {}
+GltfModelReader::GltfModelReader(const GltfFile& file) : file(file) {}
 
 bool GltfModelReader::readModel(CollisionModel& model) {
     if (nextNode >= file.modelCount()) return false;

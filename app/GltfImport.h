@@ -2,8 +2,8 @@
 
 #include "app/ConversionRun.h"
 #include "app/OutputVersion.h"
-#include "col/ColFileReader.h"
 #include "col/CollisionModel.h"
+#include "col/ModelSource.h"
 #include "core/BinaryBuffer.h"
 
 #include <cstddef>
@@ -53,9 +53,8 @@ private:
     std::unique_ptr<Document> document;
 };
 
-// Hands out the models of a GltfFile one at a time, as a reader of a game's file does. The
-// file is read whole before, so the reader reads no stream of its own.
-class GltfModelReader : public ColFileReader {
+// Hands out the models of a GltfFile one at a time, as a reader of a game's file does.
+class GltfModelReader : public ModelSource {
 public:
     explicit GltfModelReader(const GltfFile& file);
 

@@ -1,36 +1,23 @@
 #pragma once
 
-#include "col/CollisionModel.h"
+#include "col/ModelSource.h"
 #include "core/BinaryBuffer.h"
 #include "core/BinaryFiles.h"
 
 #include <memory>
 
-// Whose numbers the surface materials of a model are: they differ between the games.
-enum class SurfaceNumbering { gta3vc, sanAndreas, bully, manhunt };
-constexpr unsigned kSurfaceNumberingCount = 4;
-
-// Hands out the models of one input, one per call. The input is a stream the caller
-// opened (a file, or bytes in memory); the path constructors open the file themselves.
-class ColFileReader {
+// Hands out the models of one input stream, one per call. The input is a stream the caller
+// opened (a file, a stretch of one, or bytes in memory); the path constructors open the file
+// themselves.
+class ColFileReader : public ModelSource {
 public:
     explicit ColFileReader(ReadableBinaryData& input) : input(input) {}
     explicit ColFileReader(const char* path);
-    virtual ~ColFileReader() = default;
-
-    // True when model now holds the next model; false when none is left (model unchanged).
-    virtual bool readModel(CollisionModel& model) = 0;
 
     // Once readModel has returned false: the position where the models end. Formats that
     // place their models anywhere in the file end at its end.
     virtual unsigned endOfModels() const { return input.streamSize(); }
-    // The numbering of the materials of the model read last.
-    virtual SurfaceNumbering surfaceNumbering() const = 0;
-    // The version of the entry read last ("COLL", "COL2", ...) where a format has versions
-    // of its own; null where it has one layout.
-    virtual const char* modelVersion() const { return nullptr; }
-    // Where reading stands in the input: after the last model read, where its entry ends.
-    unsigned inputPosition() const { return input.tell(); }
+    unsigned inputPosition() const override { return input.tell(); }
 
 private:
     std::unique_ptr<ReadableBinaryFile> ownedFile;

@@ -1,6 +1,7 @@
 #include "core/BinaryBuffer.h"
 #include "core/BinaryFiles.h"
 #include "core/Serialization.h"
+#include "core/StreamWindow.h"
 
 #include "support/TestSupport.h"
 #include "support/TempDir.h"
@@ -53,6 +54,29 @@ private:
     ReadableBinaryFile file;
 };
 
+// The bytes as a stretch of a file that holds other bytes, none zero, before and after them.
+class WindowSource : public Source {
+public:
+    explicit WindowSource(const ByteBuilder& bytes)
+        : file(directory.write("stream.bin", framed(bytes)).c_str()),
+          window(file, kBefore, static_cast<unsigned>(bytes.size())) {}
+    ReadableBinaryData& stream() override { return window; }
+
+private:
+    static constexpr unsigned kBefore = 5;
+    static std::vector<std::uint8_t> framed(const ByteBuilder& bytes) {
+        ByteBuilder all;
+        for (unsigned i = 0; i < kBefore; ++i) all.u8(0xAA);
+        all.append(bytes);
+        for (unsigned i = 0; i < 7; ++i) all.u8(0xBB);
+        return all.data();
+    }
+
+    TempDir directory;
+    ReadableBinaryFile file;
+    StreamWindow window;
+};
+
 struct StreamKind {
     const char* name;
     unsigned size;
@@ -86,6 +110,15 @@ const StreamKind kFile{"File", 10,
                        "seek outside of file: no offset %u in file of size %u",
                        "skip outside of file: can`t skip %u byte from position %u",
                        "failed reading %u Byte from file"};
+
+// A stretch of a file reads as a file of its own bytes would.
+const StreamKind kWindow{"Window", 10,
+                         [](const ByteBuilder& bytes) -> std::unique_ptr<Source> {
+                             return std::make_unique<WindowSource>(bytes);
+                         },
+                         "seek outside of file: no offset %u in file of size %u",
+                         "skip outside of file: can`t skip %u byte from position %u",
+                         "failed reading %u Byte from file"};
 
 // size bytes counting up from 0.
 ByteBuilder countingBytes(unsigned size) {
@@ -281,5 +314,20 @@ TEST_P(ReadableStream, ViewShowsTheNextBytesInPlace) {
     EXPECT_EQ(in.tell(), size);
 }
 
-INSTANTIATE_TEST_SUITE_P(Kinds, ReadableStream, testing::Values(kBuffer, kView, kFile),
+INSTANTIATE_TEST_SUITE_P(Kinds, ReadableStream, testing::Values(kBuffer, kView, kFile, kWindow),
                          [](const testing::TestParamInfo<StreamKind>& info) { return std::string(info.param.name); });
+
+TEST(StreamWindow, RefusesAStretchOutsideItsSourceAndLeavesTheSourceReadable) {
+    const auto source = bufferOf(countingBytes(10));
+    EXPECT_EQ(thrownText([&] { StreamWindow(*source, 4, 7); }), "going outside of buffer");
+    EXPECT_EQ(thrownText([&] { StreamWindow(*source, 11, 0); }), "going outside of buffer");
+    StreamWindow whole(*source, 0, 10);
+    StreamWindow empty(*source, 10, 0);
+    EXPECT_EQ(empty.streamSize(), 0u);
+    StreamWindow middle(*source, 3, 4);
+    middle.seek(3);
+    unsigned char last = 0;
+    middle.read(&last, 1);
+    EXPECT_EQ(last, 6);
+    EXPECT_EQ(middle.sourceOffset(), 3u);
+}

@@ -3,6 +3,7 @@
 #include "ReaderTestSupport.h"
 #include "col/GTAColFileReader.h"
 #include "col/ModelDump.h"
+#include "core/StreamWindow.h"
 #include "readers/BullyColFileReader.h"
 #include "readers/MHColFileReader.h"
 #include "readers/StoriesColFileReader.h"
@@ -74,5 +75,17 @@ TEST(StreamReading, GivesTheModelsOfTheFile) {
         EXPECT_EQ(dumpOf(*streamReader), fromFile);
         EXPECT_EQ(streamReader->endOfModels(), c.endOfModels);
         EXPECT_EQ(fileReader->endOfModels(), c.endOfModels);
+
+        // In place, as a stretch of a larger file: the same models, and positions of the stretch's own.
+        const std::string framed = std::string(2048, '\x5A') + c.bytes + std::string(100, '\x7F');
+        ReadableBinaryFile container(dir.write("container.img", framed).c_str());
+        StreamWindow entry(container, 2048, static_cast<unsigned>(c.bytes.size()));
+        const std::unique_ptr<ColFileReader> inPlace = c.fromStream(entry);
+        EXPECT_EQ(dumpOf(*inPlace), fromFile);
+        EXPECT_EQ(inPlace->endOfModels(), c.endOfModels);
+        const NonZeroBytes trailing = findNonZeroBytes(entry, inPlace->endOfModels());
+        const NonZeroBytes alone = findNonZeroBytes(*buffer, c.endOfModels);
+        EXPECT_EQ(trailing.first, alone.first);
+        EXPECT_EQ(trailing.length, alone.length);
     }
 }
