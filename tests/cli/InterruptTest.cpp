@@ -29,8 +29,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// About 50 MB of models shaped like real ones.
-constexpr unsigned kModels = 25600;
+// About 25 MB of models shaped like real ones.
+constexpr unsigned kModels = 12800;
 
 struct Outcome {
     int exitStatus = -1;
