@@ -78,6 +78,7 @@ void AtomicOutputFile::writeHere(const void* buffer, unsigned count) {
 }
 
 void AtomicOutputFile::commit() {
+    if (committed) return;
     if (failed) throw ZorString(msg::kFileSync, 128, outputPath.c_str());
     const auto fail = [this](const char* message) {
         const int error = errno;
