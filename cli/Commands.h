@@ -3,6 +3,7 @@
 #include "app/InputFormat.h"
 #include "app/OutputVersion.h"
 
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
@@ -40,8 +41,23 @@ struct ReadSettings {
     std::vector<std::string> inputs;
 };
 
-// A missing output directory is made; an output path that is something else is a usage error.
-int prepareOutputDirectory(const std::string& directory);
+// The output directory of a run. A missing one is made, with its parents, and what was made
+// is removed again at the end where the run put nothing into it.
+class OutputDirectory {
+public:
+    OutputDirectory() = default;
+    OutputDirectory(const OutputDirectory&) = delete;
+    OutputDirectory& operator=(const OutputDirectory&) = delete;
+    ~OutputDirectory();
+
+    // kExitSuccess, or the exit status of the problem reported: a path that is something
+    // else is a usage error.
+    int prepare(const std::string& directory);
+
+private:
+    // The directories made, deepest first.
+    std::vector<std::filesystem::path> made;
+};
 
 int runConvert(const ConvertSettings& settings);
 int runExport(const OutputSettings& settings);

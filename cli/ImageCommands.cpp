@@ -118,7 +118,8 @@ int runImgList(const std::vector<std::string>& archives, bool json) {
 
 int runImgExtract(const std::string& outputDirectory, const std::string& archivePath,
                   const std::vector<std::string>& names) {
-    if (const int status = prepareOutputDirectory(outputDirectory); status != kExitSuccess) return status;
+    OutputDirectory directory;
+    if (const int status = directory.prepare(outputDirectory); status != kExitSuccess) return status;
     bool complete = true;
     const bool extracted = reported(archivePath, [&] {
         auto archive = openArchive(archivePath);

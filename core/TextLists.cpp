@@ -8,3 +8,7 @@ std::string listedText(const std::vector<std::string>& items, const char* conjun
     }
     return text;
 }
+
+std::string countedText(unsigned long long count, const char* one, const char* many) {
+    return std::to_string(count) + " " + (count == 1 ? one : many);
+}

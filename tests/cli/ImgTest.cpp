@@ -75,7 +75,7 @@ TEST(Img, ListShowsEveryEntryAndTheFormatOfCollisionEntries) {
               "{\"name\":\"empty.ipl\",\"offset\":10240,\"size\":0,\"format\":null},"
               "{\"name\":\"abcdefghijklmnopqrs.txd\",\"offset\":10240,\"size\":2048,\"format\":null}]},\n"
               "{\"archive\":\"missing.img\",\"version\":null,\"entries\":[]}\n]\n");
-    EXPECT_EQ(json.err, "missing.img: failed to open file missing.img for binary reading\n");
+    EXPECT_EQ(json.err, "missing.img: failed to open file missing.img for binary reading: No such file or directory\n");
 }
 
 TEST(Img, AnUnknownCommandNamesTheCommands) {
