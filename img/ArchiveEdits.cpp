@@ -230,7 +230,7 @@ std::vector<std::string> extractEntries(ImageArchive& archive, const std::string
             problems.push_back(ZorString(msg::kImgWouldOverwriteArchive, 128, shown.c_str()).text());
             continue;
         }
-        ReplacementFile file(output);
+        AtomicOutputFile file(output);
         StreamWindow bytes = archive.entryStream(entry);
         copyStream(bytes, file, buffer);
         file.commit();

@@ -1,10 +1,11 @@
 #include "img/ArchiveOutput.h"
 
 #include "core/Messages.h"
+#include "core/ZorFile.h"
 #include "core/Platform.h"
 #include "img/Messages.h"
 
-#include <chrono>
+#include <cerrno>
 #include <filesystem>
 #include <system_error>
 
@@ -26,9 +27,10 @@ void removeQuietly(const std::string& path) {
 }
 
 void renameFile(const std::string& from, const std::string& to) {
-    std::error_code error;
-    fs::rename(fs::u8path(from), fs::u8path(to), error);
-    if (error) throw ZorString(msg::kImgReplaceFailed, 128, from.c_str(), to.c_str());
+    errno = 0;
+    if (!platform::replaceFile(from.c_str(), to.c_str()))
+        throw withSystemReason(ZorString(msg::kImgReplaceFailed, 128, from.c_str(), to.c_str()), errno);
+    platform::syncDirectoryOf(to.c_str());
 }
 
 bool exists(const std::string& path) {
@@ -43,42 +45,11 @@ std::string newDataLink(const std::string& dataPath) { return besidePath(dataPat
 
 }  // namespace
 
-ReplacementFile::ReplacementFile(std::string path)
-    : outputPath(std::move(path)),
-      temporary(besidePath(outputPath,
-                           "tmp-" + std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()))) {
-    stream = platform::openFile(temporary.c_str(), "w+b");
-    if (stream == nullptr) throw ZorString(msg::kFileOpen, 128, outputPath.c_str(), "binary", "writing");
-    std::setvbuf(stream, nullptr, _IONBF, 0);
-}
-
-ReplacementFile::~ReplacementFile() {
-    if (stream != nullptr) std::fclose(stream);
-    if (!committed) removeQuietly(temporary);
-}
-
-void ReplacementFile::write(const void* buffer, unsigned count) { writeAt(end, buffer, count); }
-
-void ReplacementFile::writeAt(std::uint64_t offset, const void* buffer, unsigned count) {
-    if ((offset != position && !platform::seekFile(stream, offset)) || std::fwrite(buffer, 1, count, stream) != count)
-        throw ZorString(msg::kImgWriteFailed, 128, outputPath.c_str());
-    position = offset + count;
-    if (position > end) end = position;
-}
-
-void ReplacementFile::commit() {
-    const bool closed = std::fclose(stream) == 0;
-    stream = nullptr;
-    if (!closed) throw ZorString(msg::kImgWriteFailed, 128, outputPath.c_str());
-    renameFile(temporary, outputPath);
-    committed = true;
-}
-
 ArchiveOutput::ArchiveOutput(ImageVersion version, std::string dataPath, std::string directoryPath)
     : dataPath(std::move(dataPath)), directoryPath(std::move(directoryPath)) {
-    dataFile = std::make_unique<ReplacementFile>(this->dataPath);
+    dataFile = std::make_unique<AtomicOutputFile>(this->dataPath);
     if (version == ImageVersion::one)
-        directoryFile = std::make_unique<ReplacementFile>(pendingDirectory(this->directoryPath));
+        directoryFile = std::make_unique<AtomicOutputFile>(pendingDirectory(this->directoryPath), this->directoryPath);
 }
 
 void ArchiveOutput::commit() {
@@ -95,7 +66,7 @@ void ArchiveOutput::commit() {
     if (linkFailed) {
         // Without a link, a pending .dir alone means that the .img was replaced.
         dataFile->commit();
-        directoryFile->commit();
+        directoryFile->commitDespiteInterrupt();
     } else {
         try {
             directoryFile->commit();

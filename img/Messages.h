@@ -36,7 +36,6 @@ inline constexpr char kImgArchiveTooLarge[] =
 // Replacing an archive.
 namespace msg {
 
-inline constexpr char kImgWriteFailed[] = "failed writing %s";
 inline constexpr char kImgReplaceFailed[] = "failed to put %s in place of %s";
 inline constexpr char kImgUpdateFinished[] =
     "the last update of %s was interrupted after its .img was replaced; its new .dir is now put in place too";
