@@ -139,9 +139,7 @@ void writeFile(InputFormat format, const std::string& inputPath, const WriterOpe
 
 }  // namespace
 
-void convertFile(const ConversionRequest& request, DictionarySource& dictionaries, ConversionResult& result) {
-    result = ConversionResult();
-    result.outputPath = outputPathFor(request.inputPath, request.outputDirectory, "col");
+ModelChanges changesFor(const ConversionRequest& request, DictionarySource& dictionaries) {
     ModelChanges changes;
     changes.recomputeBounds = request.recomputeBounds;
     changes.buildFaceGroups = request.buildFaceGroups && versionInfo(request.version).holdsFaceGroups;
@@ -150,7 +148,14 @@ void convertFile(const ConversionRequest& request, DictionarySource& dictionarie
                                              changes.withoutDictionary[numbering]);
         changes.dictionaries[numbering] = dictionaries.forMapping(index);
     }
-    writeFile(request.format, request.inputPath, versionInfo(request.version).openWriter, changes, result);
+    return changes;
+}
+
+void convertFile(const ConversionRequest& request, DictionarySource& dictionaries, ConversionResult& result) {
+    result = ConversionResult();
+    result.outputPath = outputPathFor(request.inputPath, request.outputDirectory, "col");
+    writeFile(request.format, request.inputPath, versionInfo(request.version).openWriter,
+              changesFor(request, dictionaries), result);
 }
 
 void exportFile(InputFormat format, const std::string& inputPath, const std::string& outputDirectory,
