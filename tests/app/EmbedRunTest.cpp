@@ -16,23 +16,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// A Vice City vehicles.col: the model of each vehicle named like its DFF. The banshee's face
-// has flag and brightness bytes, which COL2 and COL3 leave out, and a material that the
-// dictionary maps.
-ByteBuilder vehicles() {
-    return ByteBuilder()
-        .append(gta::CollEntry("infernus").bounds(3, {0, 0, 0.5f}, {-1, -2.5f, 0}, {1, 2.5f, 1.2f}).sphere(1, {0, 1, 0.5f}, {2, 0, 0, 0}).bytes())
-        .append(gta::CollEntry("banshee")
-                    .bounds(3, {0, 0, 0.5f}, {-1, -2, 0}, {1, 2, 1})
-                    .box({-1, -2, 0}, {1, 2, 1}, {9, 0, 0, 0})
-                    .vertex({-1, -2, 0})
-                    .vertex({1, -2, 0})
-                    .vertex({0, 2, 1})
-                    .face(0, 1, 2, {9, 1, 7, 80})
-                    .bytes())
-        .append(gta::CollEntry("cheetah").bounds(2, {0, 0, 0}, {-1, -1, 0}, {1, 1, 1}).bytes());
-}
-
 dff::Clump viceCityClump() {
     dff::Clump clump;
     clump.libraryId = dff::kViceCityId;
@@ -52,7 +35,7 @@ std::string entryOf(const std::string& archive, const std::string& name) {
 
 struct Embedding {
     TempDir dir;
-    std::string collision = dir.write("vehicles.col", vehicles().str());
+    std::string collision = dir.write("vehicles.col", dff::viceCityVehicleCollision().str());
     MaterialDictionaries dictionaries;
 
     Embedding() {
@@ -96,7 +79,7 @@ TEST(EmbedCollision, WritesTheModelAsConvertWritesItWithEveryOtherByteKept) {
     for (const Case& c : cases) {
         SCOPED_TRACE(versionInfo(c.version).name);
         Embedding embedding;
-        EmbedRequest embed = embedding.request("Banshee.dff", viceCityClump().bytes().str());
+        EmbedRequest embed = embedding.request("Banshee.dff", dff::viceCityVehicle().str());
         ConversionRequest convert{InputFormat::gta, embedding.collision, embedding.dir.file("out"), c.mapMaterials};
         convert.version = c.version;
         ConversionResult converted;
@@ -123,7 +106,7 @@ TEST(EmbedCollision, WritesOverTheDffInPlaceAndRemovesTheChunkAgain) {
     Embedding embedding;
     dff::Clump withOther = viceCityClump();
     withOther.plugins = {dff::collisionChunk(ByteBuilder().chars("COL3 of another model"))};
-    const std::string original = viceCityClump().bytes().str();
+    const std::string original = dff::viceCityVehicle().str();
     EmbedRequest embed = embedding.request("cheetah.dff", withOther.bytes().str());
     embed.outputPath = embed.dffPath;
     embed.inPlace = true;
@@ -143,7 +126,7 @@ TEST(EmbedCollision, WritesOverTheDffInPlaceAndRemovesTheChunkAgain) {
 
 TEST(EmbedCollision, RefusesBeforeWritingAnything) {
     Embedding embedding;
-    const std::string plainDff = viceCityClump().bytes().str();
+    const std::string plainDff = dff::viceCityVehicle().str();
     gta::CollEntry big("big");
     big.vertex({0, 0, 0}).vertex({1, 0, 0}).vertex({0, 1, 0});
     for (int i = 0; i < 2100; ++i) big.face(0, 1, 2);
@@ -162,7 +145,7 @@ TEST(EmbedCollision, RefusesBeforeWritingAnything) {
         {"an entry larger than the game reads", embedding.request("big.dff", plainDff),
          "the collision of \"big\" takes 16940 bytes as COL3, more than the 16384 bytes the game reads of an embedded "
          "chunk"},
-        {"a file that is not a DFF", embedding.request("cheetah.dff", vehicles().str()),
+        {"a file that is not a DFF", embedding.request("cheetah.dff", dff::viceCityVehicleCollision().str()),
          embedding.dir.file("cheetah.dff") + " is not a RenderWare DFF file"},
         {"the output over the DFF", embedding.request("banshee.dff", plainDff),
          "the output file " + embedding.dir.file("banshee.dff") +

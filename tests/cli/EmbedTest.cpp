@@ -12,36 +12,11 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Vice City's vehicles.col: one model per vehicle, named like the vehicle's DFF.
-std::string vehicles() {
-    return gta::CollEntry("infernus")
-               .bounds(3, {0, 0, 0.5f}, {-1, -2.5f, 0}, {1, 2.5f, 1.2f})
-               .sphere(1, {0, 1, 0.5f}, {2, 0, 0, 0})
-               .sphere(1, {0, -1, 0.5f}, {2, 0, 0, 0})
-               .bytes()
-               .str() +
-           gta::CollEntry("banshee")
-               .bounds(3, {0, 0, 0.5f}, {-1, -2, 0}, {1, 2, 1})
-               .box({-1, -2, 0}, {1, 2, 1}, {9, 0, 0, 0})
-               .vertex({-1, -2, 0})
-               .vertex({1, -2, 0})
-               .vertex({0, 2, 1})
-               .face(0, 1, 2, {9, 1, 7, 80})
-               .bytes()
-               .str() +
-           gta::CollEntry("cheetah").bounds(2, {0, 0, 0}, {-1, -1, 0}, {1, 1, 1}).sphere(1, {0, 0, 0.5f}).bytes().str();
-}
-
-// A Vice City vehicle model without collision.
-std::string viceCityDff() {
-    dff::Clump clump;
-    clump.libraryId = dff::kViceCityId;
-    return clump.bytes().str();
-}
+std::string viceCityDff() { return dff::viceCityVehicle().str(); }
 
 struct Workspace {
     TempDir dir;
-    std::string collision = dir.write("vehicles.col", vehicles());
+    std::string collision = dir.write("vehicles.col", dff::viceCityVehicleCollision().str());
 
     CommandResult run(const std::vector<std::string>& arguments) const { return runZorcol(arguments, dir.path().string()); }
 };

@@ -331,13 +331,6 @@ std::string vehicleArchive() {
     return ByteBuilder().append(sedan.bytes()).append(coupe.bytes()).append(taxi.bytes()).str();
 }
 
-// A Vice City vehicle model: one clump (here of one frame and no geometry) without collision.
-std::string viceCityVehicle() {
-    dff::Clump clump;
-    clump.libraryId = dff::kViceCityId;
-    return clump.bytes().str();
-}
-
 std::string gtaArchive() {
     gta::CollEntry lampPost("gta_lamppost");
     lampPost.bounds(3, {0, 0, 1.5f}, {-0.5f, -0.5f, 0}, {0.5f, 0.5f, 3})
@@ -462,8 +455,8 @@ std::vector<SampleFile> sampleFiles() {
         {"bully/school.ide", "objs\n500, school_gate, gate_tex, 1, 100, 0\n501, bench, bench_tex, 1, 80, 0\nend\n"},
         {"manhunt/asylum.col", manhuntFile()},
         {"dff/vehicles.col", vehicleArchive()},
-        {"dff/sedan.dff", viceCityVehicle()},
-        {"dff/coupe.dff", viceCityVehicle()},
-        {"dff/taxi.dff", viceCityVehicle()},
+        {"dff/sedan.dff", dff::viceCityVehicle().str()},
+        {"dff/coupe.dff", dff::viceCityVehicle().str()},
+        {"dff/taxi.dff", dff::viceCityVehicle().str()},
     };
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "support/ByteBuilder.h"
+#include "support/GtaFixtures.h"
 
 #include <cstdint>
 #include <vector>
@@ -66,7 +67,31 @@ inline ByteBuilder collisionChunk(const ByteBuilder& entry, std::uint32_t type =
     return chunk(type, entry, libraryId);
 }
 
-// A DFF of one clump.
-inline ByteBuilder file(const Clump& clump) { return clump.bytes(); }
+// A Vice City vehicle model without collision.
+inline ByteBuilder viceCityVehicle() {
+    Clump clump;
+    clump.libraryId = kViceCityId;
+    return clump.bytes();
+}
+
+// Vice City's vehicles.col: one model per vehicle, named like the vehicle's DFF. The banshee's
+// face has flag and brightness bytes, which COL2 and COL3 leave out, and material 9.
+inline ByteBuilder viceCityVehicleCollision() {
+    return ByteBuilder()
+        .append(gta::CollEntry("infernus")
+                    .bounds(3, {0, 0, 0.5f}, {-1, -2.5f, 0}, {1, 2.5f, 1.2f})
+                    .sphere(1, {0, 1, 0.5f}, {2, 0, 0, 0})
+                    .sphere(1, {0, -1, 0.5f}, {2, 0, 0, 0})
+                    .bytes())
+        .append(gta::CollEntry("banshee")
+                    .bounds(3, {0, 0, 0.5f}, {-1, -2, 0}, {1, 2, 1})
+                    .box({-1, -2, 0}, {1, 2, 1}, {9, 0, 0, 0})
+                    .vertex({-1, -2, 0})
+                    .vertex({1, -2, 0})
+                    .vertex({0, 2, 1})
+                    .face(0, 1, 2, {9, 1, 7, 80})
+                    .bytes())
+        .append(gta::CollEntry("cheetah").bounds(2, {0, 0, 0}, {-1, -1, 0}, {1, 1, 1}).sphere(1, {0, 0, 0.5f}).bytes());
+}
 
 }  // namespace dff
