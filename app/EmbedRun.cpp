@@ -2,14 +2,15 @@
 
 #include "app/FormatDetection.h"
 #include "app/Messages.h"
+#include "core/AtomicOutputFile.h"
 #include "core/EscapedText.h"
 #include "core/FilePrefix.h"
+#include "core/Interrupts.h"
 #include "core/Platform.h"
 #include "core/TextLists.h"
 #include "dff/DffColFileReader.h"
 #include "dff/Messages.h"
 
-#include <cstdio>
 #include <filesystem>
 #include <memory>
 
@@ -25,7 +26,8 @@ public:
 
     bool readModel(CollisionModel& model) override {
         if (found) return false;
-        while (source.readModel(model)) {
+        // Models passed over are many in a large archive: an interrupt stops there too.
+        for (stopIfInterrupted(); source.readModel(model); stopIfInterrupted()) {
             const char* name = model.name.text();
             if (asciiLowerCase(name) == wanted) return found = true;
             others.offer(name);
@@ -33,6 +35,8 @@ public:
         return false;
     }
     SurfaceNumbering surfaceNumbering() const override { return source.surfaceNumbering(); }
+    const char* modelVersion() const override { return source.modelVersion(); }
+    unsigned inputPosition() const override { return source.inputPosition(); }
 
     // The names closest to the one wanted, quoted for a message.
     std::string closestNames() const {
@@ -46,29 +50,6 @@ private:
     std::string wanted;
     ClosestTexts others;
     bool found = false;
-};
-
-// Until every output goes through one class: written beside its name, then renamed over it.
-class WholeOutput : public WritableBinaryData {
-public:
-    explicit WholeOutput(std::string outputPath)
-        : path(std::move(outputPath)), temporary(path + ".zorcol-tmp"), file(std::make_unique<WritableBinaryFile>(temporary.c_str())) {}
-    ~WholeOutput() {
-        if (!file) return;
-        file.reset();
-        std::remove(temporary.c_str());
-    }
-
-    void write(const void* buffer, unsigned count) override { file->write(buffer, count); }
-    void commit() {
-        file.reset();
-        fs::rename(fs::u8path(temporary), fs::u8path(path));
-    }
-
-private:
-    std::string path;
-    std::string temporary;
-    std::unique_ptr<WritableBinaryFile> file;
 };
 
 // The outputs an embedding may not write: the input of the collision, and the DFF itself
@@ -103,6 +84,7 @@ std::string embedOutputPath(const std::string& dffPath, const std::string& outpu
 void embedCollision(const EmbedRequest& request, DictionarySource& dictionaries, ConversionResult& result) {
     result = ConversionResult();
     result.outputPath = request.outputPath;
+    result.losses.outputNumbering = versionInfo(request.collision.version).numbering;
     refuseOutput(request.outputPath, request.dffPath, request.inPlace, request.collision.inputPath);
     result.step = ConversionStep::reading;
     // Closed before the output is put in place, which may be where it lies.
@@ -131,7 +113,7 @@ void embedCollision(const EmbedRequest& request, DictionarySource& dictionaries,
                         static_cast<unsigned>(bytes.size()), writer->versionName(), kGameCollisionBuffer);
 
     result.step = ConversionStep::writing;
-    WholeOutput output(request.outputPath);
+    AtomicOutputFile output(request.outputPath);
     rw::writeWithExtensionChild(*dff, output, place, chunkType(request.chunk), bytes.data(),
                                 static_cast<unsigned>(bytes.size()));
     dff.reset();
@@ -150,7 +132,7 @@ void removeEmbeddedCollision(const std::string& dffPath, const std::string& outp
     if (!place.hasChild) throw ZorString(msg::kNoEmbeddedCollision, 128, dffPath.c_str());
 
     result.step = ConversionStep::writing;
-    WholeOutput output(outputPath);
+    AtomicOutputFile output(outputPath);
     rw::writeWithoutExtensionChild(*dff, output, place);
     dff.reset();
     output.commit();

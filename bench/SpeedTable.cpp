@@ -2,7 +2,8 @@
 // for a generated archive of every input format (at least 200 MB each), converted to every
 // output version, the best of several conversions with a warm page cache beside the best of
 // as many copies, their ratio and the conversion's peak memory; then the throughput of dump
-// and info.
+// and info. zorcol writes its output through to the disk (one fsync) before it puts it in
+// place, so the copy is timed a second time with the same: `cat in > out && sync out`.
 //
 //   zorcol-speed [--runs N] [--megabytes M] [--convert-only] ZORCOL WORKDIR
 //
@@ -53,6 +54,8 @@ struct Archive {
 struct Timing {
     double seconds = 0;
     long peakKibibytes = 0;
+    // User and system time: the work of the program itself, without its waits for the disk.
+    double processorSeconds = 0;
 };
 
 [[noreturn]] void fail(const std::string& text) {
@@ -86,7 +89,9 @@ Timing run(const std::vector<std::string>& arguments, const std::string& stdoutP
         for (const std::string& argument : arguments) command += " " + argument;
         fail("failed:" + command);
     }
-    return Timing{std::chrono::duration<double>(end - start).count(), usage.ru_maxrss};
+    const auto seconds = [](const timeval& time) { return static_cast<double>(time.tv_sec) + time.tv_usec / 1e6; };
+    return Timing{std::chrono::duration<double>(end - start).count(), usage.ru_maxrss,
+                  seconds(usage.ru_utime) + seconds(usage.ru_stime)};
 }
 
 // The archive of format in directory, made when missing or made by another version of the generator.
@@ -119,8 +124,9 @@ Archive archiveOf(const FormatRow& row, const fs::path& directory, double megaby
 }
 
 struct Best {
-    Timing zorcol{1e9, 0};
-    Timing cat{1e9, 0};
+    Timing zorcol{1e9, 0, 1e9};
+    Timing cat{1e9, 0, 1e9};
+    Timing syncedCat{1e9, 0, 1e9};
     double outputMegabytes = 0;
 };
 
@@ -137,15 +143,21 @@ Best convertBeside(const std::string& zorcol, const Archive& archive, const char
     // Data written before (the build, earlier rows) goes to the disk now, not during the rounds.
     sync();
     // One untimed round warms the page cache and the programs.
+    const std::string syncedCopy = "cat \"$0\" > \"$1\" && sync \"$1\"";
     for (int round = -1; round < runs; ++round) {
         fs::remove(copied);
         const Timing cat = run({"cat", archive.path}, copied.string());
+        fs::remove(copied);
+        const Timing syncedCat = run({"sh", "-c", syncedCopy, archive.path, copied.string()}, "/dev/null");
         fs::remove(converted);
         const Timing conversion = run(convert, "/dev/null");
         if (round < 0) continue;
         if (cat.seconds < best.cat.seconds) best.cat = cat;
+        if (syncedCat.seconds < best.syncedCat.seconds) best.syncedCat = syncedCat;
         if (conversion.seconds < best.zorcol.seconds) best.zorcol.seconds = conversion.seconds;
         if (conversion.peakKibibytes > best.zorcol.peakKibibytes) best.zorcol.peakKibibytes = conversion.peakKibibytes;
+        if (conversion.processorSeconds < best.zorcol.processorSeconds)
+            best.zorcol.processorSeconds = conversion.processorSeconds;
     }
     best.outputMegabytes = static_cast<double>(fs::file_size(converted)) / 1e6;
     fs::remove(copied);
@@ -192,15 +204,19 @@ int main(int argc, char** argv) {
     std::vector<Archive> archives;
     for (const FormatRow& row : kFormats) archives.push_back(archiveOf(row, work / "archives", megabytes));
 
-    std::printf("\nconvert: best of %d, page cache warm; ratio = zorcol / cat\n", runs);
-    std::printf("%-8s %-5s %9s %8s %9s %9s %7s %7s %9s\n", "format", "to", "input MB", "models", "output MB",
-                "zorcol s", "cat s", "ratio", "peak MiB");
+    std::printf("\nconvert: best of %d, page cache warm; ratio = zorcol / cat, synced = zorcol / (cat && sync);\n"
+                "cpu s = zorcol's user and system time\n",
+                runs);
+    std::printf("%-8s %-5s %9s %8s %9s %9s %7s %7s %11s %7s %7s %9s\n", "format", "to", "input MB", "models",
+                "output MB", "zorcol s", "cat s", "ratio", "cat+sync s", "synced", "cpu s", "peak MiB");
     for (const Archive& archive : archives) {
         for (const char* version : {"col2", "coll", "col3"}) {
             const Best best = convertBeside(zorcol, archive, version, work / "out", runs);
-            std::printf("%-8s %-5s %9.1f %8u %9.1f %9.3f %7.3f %7.2f %9.1f\n", archive.row->name, version,
-                        archive.megabytes, archive.models, best.outputMegabytes, best.zorcol.seconds, best.cat.seconds,
-                        best.zorcol.seconds / best.cat.seconds, static_cast<double>(best.zorcol.peakKibibytes) / 1024);
+            std::printf("%-8s %-5s %9.1f %8u %9.1f %9.3f %7.3f %7.2f %11.3f %7.2f %7.3f %9.1f\n", archive.row->name,
+                        version, archive.megabytes, archive.models, best.outputMegabytes, best.zorcol.seconds,
+                        best.cat.seconds, best.zorcol.seconds / best.cat.seconds, best.syncedCat.seconds,
+                        best.zorcol.seconds / best.syncedCat.seconds, best.zorcol.processorSeconds,
+                        static_cast<double>(best.zorcol.peakKibibytes) / 1024);
             std::fflush(stdout);
         }
     }

@@ -11,6 +11,10 @@ std::string listedText(const std::vector<std::string>& items, const char* conjun
     return text;
 }
 
+std::string countedText(unsigned long long count, const char* one, const char* many) {
+    return std::to_string(count) + " " + (count == 1 ? one : many);
+}
+
 std::string asciiLowerCase(std::string text) {
     for (char& c : text)
         if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');

@@ -65,9 +65,11 @@ bool DffColFileReader::readModel(CollisionModel& model) {
         GTAColFileReader entry(body);
         if (!entry.readModel(model)) throw ZorString(msg::kChunkHoldsNoEntry);
         numbering = entry.surfaceNumbering();
+        entryVersion = entry.modelVersion();
     } catch (const ZorString& error) {
         throw ZorString(msg::kInCollisionChunk, 128, chunk.offset, error.text());
     }
+    chunkEnd = chunk.end();
     ++modelsRead;
     return true;
 }

@@ -29,6 +29,10 @@ public:
     bool readModel(CollisionModel& model) override;
     // Entries of version 1 have III/VC numbers; versions 2 to 4 San Andreas ones.
     SurfaceNumbering surfaceNumbering() const override { return numbering; }
+    // The version of the entry read last.
+    const char* modelVersion() const override { return entryVersion; }
+    // Where the collision chunk read last ends.
+    unsigned inputPosition() const override { return chunkEnd; }
     // Where the file's chunks end: padding or stray bytes may follow.
     unsigned endOfModels() const override { return fileChunks.position(); }
 
@@ -51,4 +55,6 @@ private:
     std::optional<rw::ChunkWalk> extensionChildren;
     unsigned modelsRead = 0;
     SurfaceNumbering numbering = SurfaceNumbering::sanAndreas;
+    const char* entryVersion = nullptr;
+    unsigned chunkEnd = 0;
 };

@@ -71,7 +71,8 @@ TEST(EmbedCollision, WritesTheModelAsConvertWritesItWithEveryOtherByteKept) {
     };
     const std::vector<Case> cases = {
         {OutputVersion::col3, false, CollisionChunkKind::standard,
-         {"faces whose flag and brightness bytes were left out: 1; COL3 keeps only the material and light of a face"}},
+         {"faces whose flag and brightness bytes were left out: 1; COL3 keeps only the material and light of a face",
+          "surfaces are III/VC numbers and COL3 uses San Andreas numbers; -m maps them (vc_dictionary.txt)"}},
         {OutputVersion::col2, true, CollisionChunkKind::multiplayer,
          {"faces whose flag and brightness bytes were left out: 1; COL2 keeps only the material and light of a face"}},
         {OutputVersion::coll, false, CollisionChunkKind::standard, {}},

@@ -30,28 +30,31 @@ TEST(Embed, PortsViceCityVehiclesInOneRun) {
     const std::string cheetah = work.dir.write("cheetah.dff", viceCityDff());
     const CommandResult result = work.run({"embed", "-o", "sa", "vehicles.col", infernus, banshee, cheetah});
     EXPECT_EQ(result.status, 0) << result.err;
+    const std::string numbers =
+        ": surfaces are III/VC numbers and COL3 uses San Andreas numbers; -m maps them (vc_dictionary.txt)\n";
     EXPECT_EQ(result.err,
-              "warning: " + banshee +
+              "warning: " + infernus + numbers + "warning: " + banshee +
                   ": faces whose flag and brightness bytes were left out: 1; COL3 keeps only the material and light "
                   "of a face\n"
-                  "converted 3 of 3 files, 0 failed, 1 with warnings\n");
+                  "warning: " + banshee + numbers + "warning: " + cheetah + numbers +
+                  "converted 3 of 3 files, 0 failed, 3 with warnings\n");
 
     const CommandResult info = work.run({"info", "sa/Infernus.dff", "sa/banshee.dff", "sa/cheetah.dff"});
     EXPECT_EQ(info.status, 0) << info.err;
     const std::string header =
-        "name                      spheres    boxes vertices    faces face groups    lines shadow faces\n";
+        "name                     version  spheres    boxes vertices    faces face groups    lines shadow faces\n";
     EXPECT_EQ(info.out,
               "sa/Infernus.dff\n" + header +
-                  "infernus                        2        0        0        0           0        0            0\n"
-                  "total (1 models)                2        0        0        0           0        0            0\n"
+                  "infernus                 COL3           2        0        0        0           0        0            0\n"
+                  "total (1 model)                         2        0        0        0           0        0            0\n"
                   "sa/banshee.dff\n" +
                   header +
-                  "banshee                         0        1        3        1           0        0            0\n"
-                  "total (1 models)                0        1        3        1           0        0            0\n"
+                  "banshee                  COL3           0        1        3        1           0        0            0\n"
+                  "total (1 model)                         0        1        3        1           0        0            0\n"
                   "sa/cheetah.dff\n" +
                   header +
-                  "cheetah                         1        0        0        0           0        0            0\n"
-                  "total (1 models)                1        0        0        0           0        0            0\n");
+                  "cheetah                  COL3           1        0        0        0           0        0            0\n"
+                  "total (1 model)                         1        0        0        0           0        0            0\n");
     EXPECT_EQ(readFile(infernus), viceCityDff()) << "the inputs are left as they were";
 }
 
@@ -66,7 +69,7 @@ TEST(Embed, WritesOverADffInPlaceOnlyWhenAskedAndTakesTheCollisionOutAgain) {
 
     result = work.run({"embed", "--in-place", "--to", "col2", "--chunk", "multiplayer", "-v", "vehicles.col", cheetah});
     EXPECT_EQ(result.status, 0) << result.err;
-    EXPECT_EQ(result.out, "vehicles.col: format gta (detected)\n" + cheetah + " -> " + cheetah + ": 1 models\n");
+    EXPECT_EQ(result.out, "vehicles.col: format gta (detected)\n" + cheetah + " -> " + cheetah + ": 1 model\n");
     const std::string embedded = readFile(cheetah);
     // The multiplayer chunk's type, then its size, the clump's library id and a COL2 entry.
     EXPECT_NE(embedded.find(std::string("\xFF\xF2\x53\x02", 4)), std::string::npos);
@@ -89,7 +92,9 @@ TEST(Embed, RefusesWhatItCannotEmbedAndGoesOnWithTheNextDff) {
     EXPECT_EQ(result.err,
               "infernos.dff: convertion failed: vehicles.col holds no model named \"infernos\"; the closest names it "
               "holds: \"infernus\", \"cheetah\" and \"banshee\"\n"
-              "converted 1 of 2 files, 1 failed, 0 with warnings\n");
+              "warning: cheetah.dff: surfaces are III/VC numbers and COL3 uses San Andreas numbers; -m maps them "
+              "(vc_dictionary.txt)\n"
+              "converted 1 of 2 files, 1 failed, 1 with warnings\n");
     EXPECT_FALSE(fs::exists(work.dir.file("sa/infernos.dff")));
     EXPECT_TRUE(fs::exists(work.dir.file("sa/cheetah.dff")));
 }
