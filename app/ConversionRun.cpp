@@ -139,12 +139,13 @@ using WriterOpener = std::function<std::unique_ptr<ModelWriter>(WritableBinaryDa
 // then looks at what follows the last model, and puts the output in place. With
 // keepModelsBeforeFailure, a failure after the first model puts the output in place too,
 // with the models written before it, unless the output itself failed.
-void writeFile(InputFormat format, const std::string& inputPath, const WriterOpener& openWriter,
+void writeFile(InputFormat format, const InputSource& input, const WriterOpener& openWriter,
                const ModelChanges& changes, bool keepModelsBeforeFailure, ConversionResult& result) {
-    if (platform::sameFile(result.outputPath.c_str(), inputPath.c_str()))
-        throw ZorString(msg::kOutputIsInput, 128, result.outputPath.c_str());
+    for (const std::string& file : input.files())
+        if (platform::sameFile(result.outputPath.c_str(), file.c_str()))
+            throw ZorString(msg::kOutputIsInput, 128, result.outputPath.c_str());
     result.step = ConversionStep::reading;
-    InputFile opened(format, inputPath);
+    InputFile opened(format, input);
     AtomicOutputFile output(result.outputPath);
     const std::unique_ptr<ModelWriter> writer = openWriter(output);
     try {
@@ -196,17 +197,17 @@ ModelChanges changesFor(const ConversionRequest& request, DictionarySource& dict
 
 void convertFile(const ConversionRequest& request, DictionarySource& dictionaries, ConversionResult& result) {
     result = ConversionResult();
-    result.outputPath = outputPathFor(request.inputPath, request.outputDirectory, "col");
+    result.outputPath = outputPathFor(request.input.namedLike(), request.outputDirectory, "col");
     result.losses.outputNumbering = versionInfo(request.version).numbering;
-    writeFile(request.format, request.inputPath, versionInfo(request.version).openWriter,
+    writeFile(request.format, request.input, versionInfo(request.version).openWriter,
               changesFor(request, dictionaries), true, result);
 }
 
-void exportFile(InputFormat format, const std::string& inputPath, const std::string& outputDirectory,
+void exportFile(InputFormat format, const InputSource& input, const std::string& outputDirectory,
                 ConversionResult& result) {
     result = ConversionResult();
-    result.outputPath = outputPathFor(inputPath, outputDirectory, "glb");
-    writeFile(format, inputPath, [](WritableBinaryData& output) { return std::make_unique<GltfFileWriter>(output); },
+    result.outputPath = outputPathFor(input.namedLike(), outputDirectory, "glb");
+    writeFile(format, input, [](WritableBinaryData& output) { return std::make_unique<GltfFileWriter>(output); },
               ModelChanges(), false, result);
 }
 

@@ -85,7 +85,7 @@ bool outputDirectoryAllowed(InputFormat format, const std::string& inputPath, co
 
 struct ConversionRequest {
     InputFormat format = InputFormat::gta;
-    std::string inputPath;
+    InputSource input;
     std::string outputDirectory;
     bool mapMaterials = false;
     OutputVersion version = OutputVersion::col2;
@@ -107,7 +107,7 @@ int dictionaryIndexFor(InputFormat format, OutputVersion version, SurfaceNumberi
 // (looked up in dictionaries when the request maps them), its bounds and face groups.
 ModelChanges changesFor(const ConversionRequest& request, DictionarySource& dictionaries);
 
-// Converts one input file into one archive of the requested version; result tells how far
+// Converts one input (a file, or an archive's entry read in place) into one archive of the requested version; result tells how far
 // it got, also when it fails. Throws ZorString with the text to show. The input file is
 // never written. The output is written beside its name and put in place whole
 // (AtomicOutputFile), so an input that fails before its first model leaves an older file
@@ -120,7 +120,7 @@ void convertFile(const ConversionRequest& request, DictionarySource& dictionarie
 // Exports one input file into one binary glTF file named like it with the extension "glb",
 // as convertFile converts it, except that the file is written only once every model is read:
 // a failure leaves no output.
-void exportFile(InputFormat format, const std::string& inputPath, const std::string& outputDirectory,
+void exportFile(InputFormat format, const InputSource& input, const std::string& outputDirectory,
                 ConversionResult& result);
 
 // After the last model of opened, of which modelCount were read: the bytes other than zero

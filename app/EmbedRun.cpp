@@ -85,7 +85,7 @@ void embedCollision(const EmbedRequest& request, DictionarySource& dictionaries,
     result = ConversionResult();
     result.outputPath = request.outputPath;
     result.losses.outputNumbering = versionInfo(request.collision.version).numbering;
-    refuseOutput(request.outputPath, request.dffPath, request.inPlace, request.collision.inputPath);
+    refuseOutput(request.outputPath, request.dffPath, request.inPlace, request.collision.input.path);
     result.step = ConversionStep::reading;
     // Closed before the output is put in place, which may be where it lies.
     auto dff = std::make_unique<ReadableBinaryFile>(request.dffPath.c_str());
@@ -93,7 +93,7 @@ void embedCollision(const EmbedRequest& request, DictionarySource& dictionaries,
 
     const std::string name =
         request.modelName.empty() ? fs::u8path(request.dffPath).stem().u8string() : request.modelName;
-    const std::string& collisionPath = request.collision.inputPath;
+    const std::string& collisionPath = request.collision.input.path;
     InputFile collision(request.collision.format, collisionPath);
     ModelNamed model(collision.reader(), name);
     GrowingBuffer entry;

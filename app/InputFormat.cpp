@@ -2,12 +2,17 @@
 
 #include "app/MaterialDictionaries.h"
 #include "col/GTAColFileReader.h"
+#include "core/StreamWindow.h"
 #include "dff/DffColFileReader.h"
+#include "img/ImageArchive.h"
 #include "readers/BullyColFileReader.h"
 #include "readers/MHColFileReader.h"
 #include "readers/StoriesColFileReader.h"
 
 #include <cctype>
+#include <filesystem>
+
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -77,8 +82,31 @@ bool parseInputFormat(const std::string& text, InputFormat& format) {
     return false;
 }
 
-InputFile::InputFile(InputFormat format, const std::string& path)
-    : inputFormat(format),
-      inputPath(path),
-      stream(path.c_str()),
-      modelReader(formatInfo(format).openReader(stream, path.c_str())) {}
+InputSource::InputSource(std::shared_ptr<img::ImageArchive> archive, const std::string& archivePath,
+                         std::size_t entryIndex)
+    : path(archivePath + "/" + archive->entries()[entryIndex].name), archive(std::move(archive)), entryIndex(entryIndex) {}
+
+std::string InputSource::namedLike() const {
+    if (!archive) return path;
+    const fs::path beside = fs::u8path(archive->files().data).parent_path();
+    return (beside / fs::u8path(archive->entries()[entryIndex].name)).u8string();
+}
+
+InputBytes::InputBytes(const InputSource& source) {
+    if (!source.archive) {
+        file = std::make_unique<ReadableBinaryFile>(source.path.c_str());
+        return;
+    }
+    const img::ImageEntry& entry = source.archive->entries()[source.entryIndex];
+    window.emplace(source.archive->dataFile(), entry.offset, entry.size);
+}
+
+std::vector<std::string> InputSource::files() const {
+    if (!archive) return {path};
+    return {archive->files().data, archive->files().directory};
+}
+
+InputFile::InputFile(InputFormat format, const InputSource& source)
+    : inputFormat(format), inputPath(source.path), source(source), bytes(source) {
+    modelReader = formatInfo(format).openReader(bytes.stream(), source.namedLike().c_str());
+}

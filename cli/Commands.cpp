@@ -6,6 +6,7 @@
 #include "app/GltfImport.h"
 #include "app/MaterialDictionaries.h"
 #include "app/Messages.h"
+#include "app/RunInputs.h"
 #include "cli/Messages.h"
 #include "col/ModelDump.h"
 #include "core/BinaryFiles.h"
@@ -77,24 +78,36 @@ void report(const std::string& input, const std::string& text) {
     std::fprintf(stderr, msg::kInputProblem, input.c_str(), text.c_str());
 }
 
-// The format of input: the one forced with -f, else the one its content shows.
-InputFormat formatOf(const std::string& input, const std::optional<InputFormat>& forced, bool verbose,
+// The format of input: the one forced with -f, else the one its content shows (an archive's
+// entry's was found when the archive was opened).
+InputFormat formatOf(const RunInput& input, const std::optional<InputFormat>& forced, bool verbose,
                      std::FILE* verboseStream) {
+    const char* path = input.source.path.c_str();
+    if (!input.failure.empty()) throw ZorString(input.failure.c_str());
     if (forced) return *forced;
-    ReadableBinaryFile file(input.c_str());
-    const std::vector<InputFormat> found = detectFormats(file);
-    if (found.empty()) throw ZorString(msg::kNotCollisionFile, 128, input.c_str());
-    if (found.size() > 1) throw ZorString(msg::kAmbiguousFormat, 128, input.c_str(), joinedNames(found).c_str());
-    if (verbose) std::fprintf(verboseStream, msg::kDetectedFormat, input.c_str(), formatInfo(found[0]).name);
+    std::vector<InputFormat> found;
+    if (input.format) {
+        found = {*input.format};
+    } else {
+        ReadableBinaryFile file(path);
+        found = detectFormats(file);
+    }
+    if (found.empty()) throw ZorString(msg::kNotCollisionFile, 128, path);
+    if (found.size() > 1) throw ZorString(msg::kAmbiguousFormat, 128, path, joinedNames(found).c_str());
+    if (verbose) std::fprintf(verboseStream, msg::kDetectedFormat, path, formatInfo(found[0]).name);
     return found[0];
 }
 
+// A file as the input of a run.
+RunInput fileInput(const std::string& path) { return RunInput{InputSource(path), std::nullopt, ""}; }
+
 // After a read error: which other format the input looks like, with the options to try.
-void hintAtOtherFormat(const std::string& input, InputFormat used) {
+void hintAtOtherFormat(const InputSource& source, InputFormat used) {
+    const std::string& input = source.path;
     std::vector<InputFormat> found;
     const std::optional<std::string> unreadable = failureOf([&] {
-        ReadableBinaryFile file(input.c_str());
-        found = detectFormats(file);
+        InputBytes bytes(source);
+        found = detectFormats(bytes.stream());
     });
     if (unreadable || found.empty() || std::find(found.begin(), found.end(), used) != found.end()) return;
     std::vector<std::string> options;
@@ -148,42 +161,11 @@ private:
     bool attempted[MaterialDictionaries::kCount] = {};
 };
 
-// The same file name, as the platform compares names.
-std::string nameKey(const std::string& path) {
-    std::string key = fs::u8path(path).filename().u8string();
-    if (platform::kNamesIgnoreCase)
-        std::transform(key.begin(), key.end(), key.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return key;
-}
-
-// The output path of an input.
-using OutputPathOf = std::function<std::string(const std::string& input)>;
-
 // DIR/<input name without its last extension>.extension.
 OutputPathOf outputPathIn(const std::string& directory, const char* extension) {
-    return [directory, extension](const std::string& input) { return outputPathFor(input, directory, extension); };
-}
-
-// Why each input may not be written before anything is: its output would replace the output
-// of an earlier input, or would overwrite another input. Empty: it may.
-std::vector<std::string> refusalsBeforeWriting(const OutputSettings& settings, const OutputPathOf& outputPathOf) {
-    const std::vector<std::string>& inputs = settings.inputs;
-    std::vector<std::string> refusals(inputs.size());
-    std::map<std::string, std::size_t> firstWithName;
-    for (std::size_t i = 0; i < inputs.size(); ++i) {
-        const std::string output = outputPathOf(inputs[i]);
-        const auto earlier = firstWithName.emplace(nameKey(output), i).first->second;
-        if (earlier != i) {
-            refusals[i] = ZorString(msg::kSameOutput, 128, output.c_str(), inputs[earlier].c_str()).text();
-            continue;
-        }
-        for (std::size_t j = 0; j < inputs.size(); ++j) {
-            if (j != i && platform::sameFile(output.c_str(), inputs[j].c_str()))
-                refusals[i] = std::string(msg::kConversionFailed) + ": " +
-                              ZorString(msg::kOutputIsInput, 128, output.c_str()).text();
-        }
-    }
-    return refusals;
+    return [directory, extension](const InputSource& input) {
+        return outputPathFor(input.namedLike(), directory, extension);
+    };
 }
 
 }  // namespace
@@ -223,12 +205,34 @@ using Warnings = std::vector<std::string>;
 // Writes the output of one input; a refusal that is not a failed conversion comes back as its
 // text. format is the format of the input (set by writeOne where it reads another file), for
 // the loss report; warnings beyond the loss report go into warnings.
-using WriteOne = std::function<std::optional<std::string>(const std::string& input, InputFormat& format,
+using WriteOne = std::function<std::optional<std::string>(const InputSource& input, InputFormat& format,
                                                           ConversionResult& result, Warnings& warnings)>;
 
-// What the inputs of a command are: collision files, whose format -f names or their content
-// tells, or files of one kind of their own (glTF scenes, DFF models).
+// What the inputs of a command are: collision files and image archives of them, whose format
+// -f names or their content tells, or files of one kind of their own (glTF scenes, DFF models).
 enum class Inputs { collision, ownKind };
+
+// The inputs that the paths of a run stand for: an archive among collision inputs stands for
+// its collision entries. What its opening found is said here: the entries that can not be
+// read (unless quiet) and, with verbose, how many entries are other files.
+std::vector<RunInput> runInputsOf(const std::vector<std::string>& paths, Inputs kind,
+                                  const std::optional<InputFormat>& format, bool verbose, bool quiet,
+                                  std::FILE* verboseStream = stdout) {
+    if (kind == Inputs::ownKind) {
+        std::vector<RunInput> inputs;
+        for (const std::string& path : paths) inputs.push_back(fileInput(path));
+        return inputs;
+    }
+    RunInputs expanded = expandInputs(paths, format);
+    for (const ArchiveNote& archive : expanded.archives) {
+        if (!archive.finishedUpdate.empty()) report(archive.path, archive.finishedUpdate);
+        if (!quiet)
+            for (const std::string& problem : archive.problems)
+                std::fprintf(stderr, msg::kInputWarning, archive.path.c_str(), problem.c_str());
+        if (verbose) std::fprintf(verboseStream, msg::kOtherEntries, archive.path.c_str(), archive.otherEntries);
+    }
+    return std::move(expanded.inputs);
+}
 
 // Writes one output per input (at outputPathOf(input)) with writeOne, after the refusals that
 // hold before anything is written, and reports each input: its failure and a hint, or its
@@ -240,18 +244,21 @@ int writeEach(const OutputSettings& settings, const OutputPathOf& outputPathOf, 
     OutputDirectory directory;
     if (!settings.outputDirectory.empty())
         if (const int status = directory.prepare(settings.outputDirectory); status != kExitSuccess) return status;
-    const std::vector<std::string> refusals = refusalsBeforeWriting(settings, outputPathOf);
+    const std::vector<RunInput> runInputs =
+        runInputsOf(settings.inputs, inputs, settings.format, settings.verbose, settings.quiet);
+    const std::vector<std::string> refusals = refusalsBeforeWriting(runInputs, outputPathOf);
 
     unsigned written = 0, failed = 0, withWarnings = 0;
     const auto summarise = [&] {
         std::fflush(stdout);
-        if (settings.inputs.size() > 1)
-            std::fprintf(stderr, msg::kSummary, written, static_cast<unsigned>(settings.inputs.size()), failed,
+        if (runInputs.size() > 1)
+            std::fprintf(stderr, msg::kSummary, written, static_cast<unsigned>(runInputs.size()), failed,
                          withWarnings);
     };
-    Progress progress(settings.inputs.size());
-    for (std::size_t i = 0; i < settings.inputs.size(); ++i) {
-        const std::string& input = settings.inputs[i];
+    Progress progress(runInputs.size());
+    for (std::size_t i = 0; i < runInputs.size(); ++i) {
+        const InputSource& source = runInputs[i].source;
+        const std::string& input = source.path;
         progress.show(i, input);
         InputFormat format = InputFormat::gta;
         std::optional<std::string> refusal = refusals[i].empty() ? std::nullopt : std::optional(refusals[i]);
@@ -260,12 +267,12 @@ int writeEach(const OutputSettings& settings, const OutputPathOf& outputPathOf, 
         std::optional<std::string> failure;
         try {
             if (!refusal) failure = failureOf([&] {
-                if (inputs == Inputs::collision) format = formatOf(input, settings.format, settings.verbose, stdout);
-                refusal = writeOne(input, format, result, moreWarnings);
+                if (inputs == Inputs::collision) format = formatOf(runInputs[i], settings.format, settings.verbose, stdout);
+                refusal = writeOne(source, format, result, moreWarnings);
             });
         } catch (const Interruption& stop) {
             progress.clear();
-            const std::string output = outputPathOf(input);
+            const std::string output = outputPathOf(source);
             std::fprintf(stderr, "%s\n", ZorString(msg::kInterrupted, 128, output.c_str()).text());
             summarise();
             return stop.exitStatus;
@@ -277,7 +284,7 @@ int writeEach(const OutputSettings& settings, const OutputPathOf& outputPathOf, 
                 std::fprintf(stderr, msg::kKeptBeforeFailure, input.c_str(), result.outputPath.c_str(),
                              countedText(result.modelCount, msg::kModelNoun, msg::kModelsNoun).c_str(),
                              result.inputBytesConverted);
-            if (result.step == ConversionStep::reading && inputs == Inputs::collision) hintAtOtherFormat(input, format);
+            if (result.step == ConversionStep::reading && inputs == Inputs::collision) hintAtOtherFormat(source, format);
         } else if (refusal) {
             report(input, *refusal);
         }
@@ -305,8 +312,8 @@ int writeEach(const OutputSettings& settings, const OutputPathOf& outputPathOf, 
 int runConvert(const ConvertSettings& settings) {
     DictionaryChoice dictionaries(settings);
     if (!dictionaries.loadNamedFile()) return kExitUsage;
-    const auto convertOne = [&](const std::string& input, InputFormat& format, ConversionResult& result, Warnings&) {
-        if (!outputDirectoryAllowed(format, input, settings.outputDirectory))
+    const auto convertOne = [&](const InputSource& input, InputFormat& format, ConversionResult& result, Warnings&) {
+        if (!outputDirectoryAllowed(format, input.namedLike(), settings.outputDirectory))
             return std::optional<std::string>(msg::kSameDirectory);
         ConversionRequest request{format, input, settings.outputDirectory, settings.mapMaterials};
         request.version = settings.version;
@@ -319,7 +326,7 @@ int runConvert(const ConvertSettings& settings) {
 }
 
 int runExport(const OutputSettings& settings) {
-    const auto exportOne = [&](const std::string& input, InputFormat& format, ConversionResult& result, Warnings&) {
+    const auto exportOne = [&](const InputSource& input, InputFormat& format, ConversionResult& result, Warnings&) {
         exportFile(format, input, settings.outputDirectory, result);
         return std::optional<std::string>();
     };
@@ -327,9 +334,9 @@ int runExport(const OutputSettings& settings) {
 }
 
 int runImport(const ImportSettings& settings) {
-    const auto importOne = [&](const std::string& input, InputFormat&, ConversionResult& result, Warnings& warnings) {
+    const auto importOne = [&](const InputSource& input, InputFormat&, ConversionResult& result, Warnings& warnings) {
         ImportResult imported;
-        importFile(ImportRequest{input, settings.outputDirectory, settings.version}, imported);
+        importFile(ImportRequest{input.path, settings.outputDirectory, settings.version}, imported);
         result = imported.conversion;
         warnings = importWarnings(imported.import);
         return std::optional<std::string>();
@@ -338,13 +345,13 @@ int runImport(const ImportSettings& settings) {
 }
 
 int runEmbed(const EmbedSettings& settings) {
-    const OutputPathOf outputPathOf = [&](const std::string& dff) {
-        return settings.inPlace ? dff : embedOutputPath(dff, settings.outputDirectory);
+    const OutputPathOf outputPathOf = [&](const InputSource& dff) {
+        return settings.inPlace ? dff.path : embedOutputPath(dff.path, settings.outputDirectory);
     };
     if (settings.remove) {
         return writeEach(settings, outputPathOf, Inputs::ownKind,
-                         [&](const std::string& dff, InputFormat&, ConversionResult& result, Warnings&) {
-                             removeEmbeddedCollision(dff, outputPathOf(dff), settings.inPlace, result);
+                         [&](const InputSource& dff, InputFormat&, ConversionResult& result, Warnings&) {
+                             removeEmbeddedCollision(dff.path, outputPathOf(dff), settings.inPlace, result);
                              return std::optional<std::string>();
                          });
     }
@@ -352,22 +359,22 @@ int runEmbed(const EmbedSettings& settings) {
     if (!dictionaries.loadNamedFile()) return kExitUsage;
     InputFormat collisionFormat = InputFormat::gta;
     const std::optional<std::string> unreadable = failureOf([&] {
-        collisionFormat = formatOf(settings.collisionPath, settings.format, settings.verbose, stdout);
+        collisionFormat = formatOf(fileInput(settings.collisionPath), settings.format, settings.verbose, stdout);
     });
     if (unreadable) {
         report(settings.collisionPath, *unreadable);
         return kExitFailure;
     }
-    const auto embedOne = [&](const std::string& dff, InputFormat& format, ConversionResult& result, Warnings&) {
+    const auto embedOne = [&](const InputSource& dff, InputFormat& format, ConversionResult& result, Warnings&) {
         format = collisionFormat;
         EmbedRequest request;
         request.collision.format = collisionFormat;
-        request.collision.inputPath = settings.collisionPath;
+        request.collision.input = settings.collisionPath;
         request.collision.mapMaterials = settings.mapMaterials;
         request.collision.version = settings.version;
         request.modelName = settings.modelName;
         request.chunk = settings.chunk;
-        request.dffPath = dff;
+        request.dffPath = dff.path;
         request.outputPath = outputPathOf(dff);
         request.inPlace = settings.inPlace;
         embedCollision(request, dictionaries, result);
@@ -383,7 +390,7 @@ using ModelUse = std::function<void(const CollisionModel& model, const char* ver
 // Reads every model of input in format, handing each to use with its version (the entry's
 // where the format has versions, else the format's label); then the warnings about what
 // follows the models and was not read.
-Warnings readEach(const std::string& input, InputFormat format, const ModelUse& use) {
+Warnings readEach(const InputSource& input, InputFormat format, const ModelUse& use) {
     InputFile opened(format, input);
     ColFileReader& reader = opened.reader();
     CollisionModel model;
@@ -402,22 +409,34 @@ void printWarnings(const std::string& input, const Warnings& warnings) {
     for (const std::string& warning : warnings) std::fprintf(stderr, msg::kInputWarning, input.c_str(), warning.c_str());
 }
 
+// The inputs of a command that reads: an archive stands for its collision entries.
+std::vector<RunInput> readInputsOf(const ReadSettings& settings) {
+    std::fflush(stdout);
+    return runInputsOf(settings.inputs, Inputs::collision, settings.format, settings.verbose, false, stderr);
+}
+
 }  // namespace
 
 int runDump(const ReadSettings& settings) {
-    const std::string& input = settings.inputs.front();
-    Warnings warnings;
-    const std::optional<std::string> failure = failureOf([&] {
-        unsigned number = 0;
-        warnings = readEach(input, formatOf(input, settings.format, settings.verbose, stderr),
-                            [&](const CollisionModel& model, const char*) {
-                                printModel(model, number++, StdWriter::output());
-                            });
-    });
-    std::fflush(stdout);
-    if (failure) report(input, *failure);
-    printWarnings(input, warnings);
-    return failure ? kExitFailure : kExitSuccess;
+    int status = kExitSuccess;
+    for (const RunInput& input : readInputsOf(settings)) {
+        const std::string& path = input.source.path;
+        // An archive's entries are dumped one after the other, each under its name.
+        if (input.source.archive) std::printf(msg::kDumpEntry, path.c_str());
+        Warnings warnings;
+        const std::optional<std::string> failure = failureOf([&] {
+            unsigned number = 0;
+            warnings = readEach(input.source, formatOf(input, settings.format, settings.verbose, stderr),
+                                [&](const CollisionModel& model, const char*) {
+                                    printModel(model, number++, StdWriter::output());
+                                });
+        });
+        std::fflush(stdout);
+        if (failure) report(path, *failure);
+        printWarnings(path, warnings);
+        if (failure) status = kExitFailure;
+    }
+    return status;
 }
 
 namespace {
@@ -455,14 +474,15 @@ void printRow(const std::string& name, const char* version, const ModelCounts& c
 
 int printTables(const ReadSettings& settings) {
     int status = kExitSuccess;
-    for (const std::string& input : settings.inputs) {
+    for (const RunInput& runInput : readInputsOf(settings)) {
+        const std::string& input = runInput.source.path;
         std::printf(msg::kInfoHeader, input.c_str(), "name", "version", "spheres", "boxes", "vertices", "faces",
                     "face groups", "lines", "shadow faces");
         ModelCounts total;
         unsigned models = 0;
         Warnings warnings;
         const std::optional<std::string> failure = failureOf([&] {
-            warnings = readEach(input, formatOf(input, settings.format, settings.verbose, stderr),
+            warnings = readEach(runInput.source, formatOf(runInput, settings.format, settings.verbose, stderr),
                                 [&](const CollisionModel& model, const char* version) {
                                     const ModelCounts counts = countsOf(model);
                                     printRow(escapedText(model.name.text()), version, counts);
@@ -515,17 +535,18 @@ std::string jsonText(const nlohmann::ordered_json& value) {
 // put together here from its elements, each of which the library writes.
 int printJson(const ReadSettings& settings) {
     int status = kExitSuccess;
+    const std::vector<RunInput> inputs = readInputsOf(settings);
     std::printf("[");
-    for (std::size_t i = 0; i < settings.inputs.size(); ++i) {
-        const std::string& input = settings.inputs[i];
+    for (std::size_t i = 0; i < inputs.size(); ++i) {
+        const std::string& input = inputs[i].source.path;
         std::optional<InputFormat> format;
         unsigned models = 0;
         Warnings warnings;
         std::printf("%s\n{\"file\":%s", i == 0 ? "" : ",", jsonText(input).c_str());
         const std::optional<std::string> failure = failureOf([&] {
-            format = formatOf(input, settings.format, settings.verbose, stderr);
+            format = formatOf(inputs[i], settings.format, settings.verbose, stderr);
             std::printf(",\"format\":%s,\"models\":[", jsonText(formatInfo(*format).name).c_str());
-            warnings = readEach(input, *format, [&](const CollisionModel& model, const char* version) {
+            warnings = readEach(inputs[i].source, *format, [&](const CollisionModel& model, const char* version) {
                 std::printf("%s\n%s", models++ == 0 ? "" : ",", jsonText(describeModel(model, version)).c_str());
             });
         });

@@ -13,13 +13,14 @@ inline constexpr char kConverted[] = "%s -> %s: %s\n";
 inline constexpr char kKeptBeforeFailure[] =
     "%s: %s holds the %s read before the failure, of the input's first %u bytes\n";
 inline constexpr char kDetectedFormat[] = "%s: format %s (detected)\n";
+// With -v: how many entries of an archive among the inputs are other files than collision.
+inline constexpr char kOtherEntries[] = "%s: %u other entries, not collision, left as they are\n";
+// dump of an archive: each collision entry's models follow its name.
+inline constexpr char kDumpEntry[] = "%s:\n";
 inline constexpr char kSummary[] = "converted %u of %u files, %u failed, %u with warnings\n";
 inline constexpr char kProgress[] = "[%zu/%zu] %s";
 
 inline constexpr char kNotCollisionFile[] = "%s is not a collision file of a supported format";
-inline constexpr char kAmbiguousFormat[] = "%s could be %s; choose its format with -f";
-inline constexpr char kSameOutput[] =
-    "the output file %s would replace the output of %s; convert one of them into another directory";
 inline constexpr char kOutputNotDirectory[] = "the output directory %s exists and is not a directory";
 inline constexpr char kOutputDirectoryNotCreated[] = "failed to create the output directory %s: %s";
 inline constexpr char kUnknownCommand[] = "zorcol: unknown command \"%s\"; the commands are %s\n";

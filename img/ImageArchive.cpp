@@ -52,6 +52,17 @@ ArchivePaths findArchive(const std::string& path) {
     return paths;
 }
 
+bool isArchivePath(const std::string& path) {
+    if (hasExtension(path, ".dir")) return true;
+    if (hasExtension(path, ".img") && !platform::findFileIgnoringCase(withExtension(path, ".dir")).empty()) return true;
+    try {
+        ReadableBinaryFile file(path.c_str());
+        return startsWithVersion2Magic(file);
+    } catch (const ZorString&) {
+        return false;
+    }
+}
+
 ImageArchive::ImageArchive(const std::string& path) : paths(findArchive(path)) {
     if (paths.version == ImageVersion::one) finished = finishInterruptedUpdate(paths.data, paths.directory);
     data = std::make_unique<ReadableBinaryFile>(paths.data.c_str());

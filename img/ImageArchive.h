@@ -22,6 +22,10 @@ struct ArchivePaths {
 // beside a .dir must exist). Throws, naming path, for anything else.
 ArchivePaths findArchive(const std::string& path);
 
+// Whether path is taken for an archive where a command also reads other files: it starts
+// with "VER2", or it is a .dir, or a .img with a .dir beside it (as findArchive finds it).
+bool isArchivePath(const std::string& path);
+
 // path with its last extension (if any) replaced by extension, which starts with ".".
 std::string withExtension(const std::string& path, const char* extension);
 

@@ -265,7 +265,7 @@ void BrindleFrame::OnNewClick(wxCommandEvent&) { resetForm(); }
 void BrindleFrame::OnConvertClick(wxCommandEvent&) {
     ConversionRequest request;
     request.format = formatOf(*FormatChoice);
-    request.inputPath = pathIn(*InputFileText);
+    request.input = pathIn(*InputFileText);
     request.outputDirectory = pathIn(*OutputDirText);
     request.mapMaterials = MaterialCheckBox->GetValue();
     try {

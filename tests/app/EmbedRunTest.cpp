@@ -46,7 +46,7 @@ struct Embedding {
 
     EmbedRequest request(const std::string& dffName, const std::string& dffBytes) const {
         EmbedRequest embed;
-        embed.collision.inputPath = collision;
+        embed.collision.input.path = collision;
         embed.dffPath = dir.write(dffName, dffBytes);
         embed.outputPath = dir.file("out/" + dffName);
         fs::create_directories(dir.path() / "out");
@@ -155,8 +155,8 @@ TEST(EmbedCollision, RefusesBeforeWritingAnything) {
          "the output file " + embedding.collision + " would overwrite " + embedding.collision +
              ", which the collision is taken from"},
     };
-    cases[1].request.collision.inputPath = embedding.dir.write("empty.col", std::string());
-    cases[2].request.collision.inputPath = embedding.dir.write("big.col", big.bytes().str());
+    cases[1].request.collision.input.path = embedding.dir.write("empty.col", std::string());
+    cases[2].request.collision.input.path = embedding.dir.write("big.col", big.bytes().str());
     cases[2].request.collision.version = OutputVersion::col3;
     cases[4].request.outputPath = cases[4].request.dffPath;
     cases[5].request.outputPath = embedding.collision;

@@ -2,6 +2,7 @@
 #include "support/BullyFixtures.h"
 #include "support/DffFixtures.h"
 #include "support/GtaFixtures.h"
+#include "support/ImgFixtures.h"
 #include "support/ManhuntFixtures.h"
 #include "support/StoriesFixtures.h"
 #include "support/TempDir.h"
@@ -197,6 +198,13 @@ public:
     TempDir dir;
 };
 
+// The format's name as detection reports it.
+std::string formatInfoName(const FormatCase& c) {
+    std::string name = c.format;
+    for (char& ch : name) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+    return name;
+}
+
 std::string outputName(const FormatCase& c) { return fs::path(c.inputName).stem().string() + ".col"; }
 
 // With the format given and without it: the content tells the format.
@@ -214,6 +222,78 @@ TEST(Convert, EveryFormatGivesItsCol2EntryByteForByte) {
             EXPECT_TRUE(readFile(work.output(outputName(c).c_str())) == c.expected(kMaterial)) << c.format;
         }
     }
+}
+
+// An archive of one collision entry between other files: a model file, zeros, an empty entry.
+std::vector<imgfix::File> archiveFilesWith(const FormatCase& c) {
+    return {{"tree.dff", imgfix::filler(5000, 1)},
+            {c.inputName, c.input},
+            {"blank.txd", std::string(3000, '\0')},
+            {"empty.ipl", ""}};
+}
+
+// Writes the archive of c's entry as in/gta3.img (and in/gta3.dir for version 1), with the
+// entry's definition file beside it.
+std::string writeArchive(const Workspace& work, const FormatCase& c, unsigned version) {
+    if (!c.definitions.empty()) work.dir.write("in/" + fs::path(c.inputName).stem().string() + ".ide", c.definitions);
+    if (version == 2) return work.dir.write("in/gta3.img", imgfix::laidOutVersion2(archiveFilesWith(c)));
+    const imgfix::Version1Files files = imgfix::laidOutVersion1(archiveFilesWith(c));
+    work.dir.write("in/gta3.dir", files.dir);
+    return work.dir.write("in/gta3.img", files.img);
+}
+
+// An archive's collision entry converts as the same bytes extracted into a file do, with the
+// warnings naming ARCHIVE/ENTRY; the other entries are counted with -v only.
+TEST(Convert, AnArchiveConvertsItsCollisionEntriesAsTheSameBytesInFiles) {
+    for (const FormatCase& c : formatCases()) {
+        for (const unsigned version : {1u, 2u}) {
+            const std::string label = std::string(c.format) + " version " + std::to_string(version);
+            const Workspace work;
+            const std::string archive = writeArchive(work, c, version);
+            ASSERT_EQ(work.run({"img", "extract", "-o", "loose", archive, c.inputName}).status, 0) << label;
+            if (!c.definitions.empty()) work.dir.write("loose/" + fs::path(c.inputName).stem().string() + ".ide", c.definitions);
+            ASSERT_EQ(work.run({"convert", "-o", "fromloose", work.dir.file(std::string("loose/") + c.inputName)}).status, 0)
+                << label;
+
+            const CommandResult result = work.run({"convert", "-v", "-o", "out", archive});
+            const std::string entry = archive + "/" + c.inputName;
+            EXPECT_EQ(result.status, 0) << label << ": " << result.err;
+            EXPECT_EQ(result.err, unmappedWarningLines(entry, c)) << label;
+            EXPECT_EQ(result.out, archive + ": 3 other entries, not collision, left as they are\n" + entry +
+                                      ": format " + formatInfoName(c) + " (detected)\n" + entry + " -> " +
+                                      (fs::path("out") / outputName(c)).string() + ": 1 model\n")
+                << label;
+            const std::string converted = readFile(work.output(outputName(c).c_str()));
+            EXPECT_TRUE(converted == readFile(work.dir.file("fromloose/" + outputName(c)))) << label;
+            EXPECT_TRUE(converted == c.expected(kMaterial)) << label;
+        }
+    }
+}
+
+// Entries are inputs like files: the output names of all of them are checked before anything
+// is written, and info and dump read them where they lie.
+TEST(Convert, EntriesOfArchivesAreRefusedAndReadAsFilesAre) {
+    const Workspace work;
+    const std::string lamp = gta::CollEntry("lamp").bytes().str();
+    work.dir.write("a.img", imgfix::laidOutVersion2({{"lamp.col", lamp}, {"tree.dff", imgfix::filler(100, 1)}}));
+    work.dir.write("b.img", imgfix::laidOutVersion2({{"lamp.col", lamp}}));
+    work.dir.write("lone.dir", imgfix::version1Directory({}).str());
+
+    const CommandResult converted = work.run({"convert", "-q", "-o", "out", "a.img", "b.img", "lone.dir"});
+    EXPECT_EQ(converted.status, 1);
+    EXPECT_EQ(converted.err,
+              "b.img/lamp.col: the output file " + (fs::path("out") / "lamp.col").string() +
+                  " would replace the output of a.img/lamp.col; convert one of them into another directory\n"
+                  "lone.dir: convertion failed: lone.dir has no .img beside it\n"
+                  "converted 1 of 3 files, 2 failed, 1 with warnings\n");
+    EXPECT_TRUE(readFile(work.output("lamp.col")) == gta::ColEntry('2', "lamp").bytes().str());
+
+    const CommandResult info = work.run({"info", "b.img"});
+    EXPECT_EQ(info.status, 0) << info.err;
+    EXPECT_EQ(info.out.substr(0, info.out.find('\n')), "b.img/lamp.col");
+    const CommandResult dump = work.run({"dump", "a.img"});
+    EXPECT_EQ(dump.status, 0) << dump.err;
+    EXPECT_EQ(dump.out.substr(0, dump.out.find('\n')), "a.img/lamp.col:");
 }
 
 TEST(Convert, MapsMaterialsThroughTheDefaultDictionaryOfEachFormat) {
