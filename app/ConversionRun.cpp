@@ -135,6 +135,14 @@ namespace {
 
 using WriterOpener = std::function<std::unique_ptr<ModelWriter>(WritableBinaryData& output)>;
 
+// Reads every model of opened into writer, then looks at what follows the last model.
+void convertAll(InputFile& opened, ModelWriter& writer, const ModelChanges& changes, ConversionResult& result) {
+    convertModels(opened.reader(), writer, changes, result);
+    result.step = ConversionStep::closing;
+    result.losses.unreadBytes = bytesAfterModels(opened, result.modelCount);
+    writer.finish();
+}
+
 // Reads the input into the writer that openWriter makes on result.outputPath, model by model,
 // then looks at what follows the last model, and puts the output in place. With
 // keepModelsBeforeFailure, a failure after the first model puts the output in place too,
@@ -149,10 +157,7 @@ void writeFile(InputFormat format, const InputSource& input, const WriterOpener&
     AtomicOutputFile output(result.outputPath);
     const std::unique_ptr<ModelWriter> writer = openWriter(output);
     try {
-        convertModels(opened.reader(), *writer, changes, result);
-        result.step = ConversionStep::closing;
-        result.losses.unreadBytes = bytesAfterModels(opened, result.modelCount);
-        writer->finish();
+        convertAll(opened, *writer, changes, result);
         output.commit();
     } catch (const ZorString&) {
         if (keepModelsBeforeFailure && result.modelCount != 0 && output.intact()) {
@@ -201,6 +206,22 @@ void convertFile(const ConversionRequest& request, DictionarySource& dictionarie
     result.losses.outputNumbering = versionInfo(request.version).numbering;
     writeFile(request.format, request.input, versionInfo(request.version).openWriter,
               changesFor(request, dictionaries), true, result);
+}
+
+void convertInto(const ConversionRequest& request, DictionarySource& dictionaries, WritableBinaryData& output,
+                 ConversionResult& result) {
+    result = ConversionResult();
+    result.outputPath = convertedEntryName(request.input);
+    result.losses.outputNumbering = versionInfo(request.version).numbering;
+    result.step = ConversionStep::reading;
+    InputFile opened(request.format, request.input);
+    const std::unique_ptr<ModelWriter> writer = versionInfo(request.version).openWriter(output);
+    convertAll(opened, *writer, changesFor(request, dictionaries), result);
+    result.step = ConversionStep::finished;
+}
+
+std::string convertedEntryName(const InputSource& input) {
+    return fs::u8path(input.namedLike()).filename().replace_extension("col").u8string();
 }
 
 void exportFile(InputFormat format, const InputSource& input, const std::string& outputDirectory,

@@ -117,6 +117,16 @@ ModelChanges changesFor(const ConversionRequest& request, DictionarySource& dict
 // than zero fails: it is not of the format asked for.
 void convertFile(const ConversionRequest& request, DictionarySource& dictionaries, ConversionResult& result);
 
+// Converts one input as convertFile does, into output, an entry of an image archive as it is
+// written: every failure throws, and the archive that output belongs to is not put in place.
+// result.outputPath is the entry's name (convertedEntryName).
+void convertInto(const ConversionRequest& request, DictionarySource& dictionaries, WritableBinaryData& output,
+                 ConversionResult& result);
+
+// The name of input's converted archive as an entry of an image archive: its name without
+// its last extension, and ".col".
+std::string convertedEntryName(const InputSource& input);
+
 // Exports one input file into one binary glTF file named like it with the extension "glb",
 // as convertFile converts it, except that the file is written only once every model is read:
 // a failure leaves no output.

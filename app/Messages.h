@@ -12,6 +12,7 @@ inline constexpr char kOutputIsInput[] =
     "the output file %s would overwrite the input file; choose another output directory";
 inline constexpr char kSameOutput[] =
     "the output file %s would replace the output of %s; convert one of them into another directory";
+inline constexpr char kNotCollisionFile[] = "%s is not a collision file of a supported format";
 inline constexpr char kAmbiguousFormat[] = "%s could be %s; choose its format with -f";
 
 // An input that yields no model although it holds more than zeros is not of the format asked for.

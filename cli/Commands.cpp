@@ -6,6 +6,7 @@
 #include "app/GltfImport.h"
 #include "app/MaterialDictionaries.h"
 #include "app/Messages.h"
+#include "app/ModelSearch.h"
 #include "app/RunInputs.h"
 #include "cli/Messages.h"
 #include "col/ModelDump.h"
@@ -17,6 +18,7 @@
 #include "core/ShortestDecimal.h"
 #include "core/TextFiles.h"
 #include "core/TextLists.h"
+#include "img/ArchiveEdits.h"
 
 #include <nlohmann/json.hpp>
 
@@ -307,11 +309,100 @@ int writeEach(const OutputSettings& settings, const OutputPathOf& outputPathOf, 
     return failed == 0 ? kExitSuccess : kExitFailure;
 }
 
+// Converts every input into an entry of the image archive settings.imageOutput, which is written
+// whole, with every entry, or not at all: a refusal or a failure of any input leaves it as it was.
+int convertIntoImage(const ConvertSettings& settings, DictionarySource& dictionaries) {
+    catchInterrupts();
+    const std::string& image = settings.imageOutput;
+    const std::vector<RunInput> inputs =
+        runInputsOf(settings.inputs, Inputs::collision, settings.format, settings.verbose, settings.quiet);
+    std::vector<std::string> readFiles = settings.inputs;
+    for (const RunInput& input : inputs)
+        if (input.source.archive) readFiles.push_back(input.source.archive->files().directory);
+    for (const std::string& file : readFiles) {
+        if (!platform::sameFile(image.c_str(), file.c_str())) continue;
+        report(image, ZorString(msg::kImageIsInput, 128, image.c_str()).text());
+        return kExitUsage;
+    }
+    if (inputs.empty()) return kExitSuccess;
+    // An entry is named as a file in the archive would be.
+    const std::vector<std::string> refusals = refusalsBeforeWriting(
+        inputs, [&](const InputSource& input) { return image + "/" + convertedEntryName(input); });
+    bool refused = false;
+    for (std::size_t i = 0; i < inputs.size(); ++i) {
+        if (refusals[i].empty()) continue;
+        report(inputs[i].source.path, refusals[i]);
+        refused = true;
+    }
+    if (refused) {
+        std::fprintf(stderr, msg::kImageNotWritten, image.c_str());
+        return kExitFailure;
+    }
+
+    std::size_t current = inputs.size();
+    unsigned withWarnings = 0;
+    std::vector<img::NewEntry> entries;
+    for (std::size_t i = 0; i < inputs.size(); ++i) {
+        entries.push_back(img::NewEntry{convertedEntryName(inputs[i].source), [&, i](WritableBinaryData& out) {
+            current = i;
+            const RunInput& input = inputs[i];
+            ConversionRequest request{formatOf(input, settings.format, settings.verbose, stdout), input.source,
+                                      std::string(), settings.mapMaterials};
+            request.version = settings.version;
+            request.recomputeBounds = settings.recomputeBounds;
+            request.buildFaceGroups = settings.buildFaceGroups;
+            ConversionResult result;
+            convertInto(request, dictionaries, out, result);
+            const Warnings warnings = lossWarnings(result.losses, request.format);
+            if (!warnings.empty()) ++withWarnings;
+            if (!settings.quiet)
+                for (const std::string& warning : warnings)
+                    std::fprintf(stderr, msg::kInputWarning, input.source.path.c_str(), warning.c_str());
+            if (settings.verbose)
+                std::printf(msg::kConverted, input.source.path.c_str(), (image + "/" + result.outputPath).c_str(),
+                            countedText(result.modelCount, msg::kModelNoun, msg::kModelsNoun).c_str());
+            current = inputs.size();
+        }});
+    }
+    const std::size_t count = inputs.size();
+    std::optional<std::string> failure;
+    try {
+        failure = failureOf([&] {
+            if (platform::findFileIgnoringCase(image).empty()) {
+                img::buildArchive(settings.imageVersion == 1 ? img::ImageVersion::one : img::ImageVersion::two, image,
+                                  entries);
+            } else if (const std::string finished = img::addToArchive(image, entries); !finished.empty()) {
+                report(image, finished);
+            }
+        });
+    } catch (const Interruption& stop) {
+        std::fflush(stdout);
+        std::fprintf(stderr, "%s\n", ZorString(msg::kInterrupted, 128, image.c_str()).text());
+        return stop.exitStatus;
+    }
+    std::fflush(stdout);
+    if (failure) {
+        if (current < count) {
+            std::fprintf(stderr, msg::kInputFailed, inputs[current].source.path.c_str(), msg::kConversionFailed,
+                         failure->c_str());
+        } else {
+            report(image, *failure);
+        }
+        std::fprintf(stderr, msg::kImageNotWritten, image.c_str());
+        return kExitFailure;
+    }
+    if (count > 1)
+        std::fprintf(stderr, msg::kSummary, static_cast<unsigned>(count), static_cast<unsigned>(count), 0u,
+                     withWarnings);
+    return kExitSuccess;
+}
+
 }  // namespace
 
 int runConvert(const ConvertSettings& settings) {
     DictionaryChoice dictionaries(settings);
     if (!dictionaries.loadNamedFile()) return kExitUsage;
+    if (!settings.imageOutput.empty()) return convertIntoImage(settings, dictionaries);
     const auto convertOne = [&](const InputSource& input, InputFormat& format, ConversionResult& result, Warnings&) {
         if (!outputDirectoryAllowed(format, input.namedLike(), settings.outputDirectory))
             return std::optional<std::string>(msg::kSameDirectory);
@@ -567,3 +658,29 @@ int printJson(const ReadSettings& settings) {
 }  // namespace
 
 int runInfo(const ReadSettings& settings) { return settings.json ? printJson(settings) : printTables(settings); }
+
+int runFind(const std::string& pattern, const std::vector<std::string>& paths, bool json) {
+    bool found = false;
+    if (json) std::printf("[");
+    const SearchReport search{
+        [&](const FoundModel& model) {
+            const char* format = formatInfo(model.format).name;
+            if (json) {
+                const nlohmann::ordered_json described{
+                    {"path", model.path}, {"index", model.index}, {"name", escapedText(model.name.c_str())}, {"format", format}};
+                std::printf("%s\n%s", found ? "," : "", jsonText(described).c_str());
+            } else {
+                std::printf(msg::kFoundModel, model.path.c_str(), model.index, escapedText(model.name.c_str()).c_str(),
+                            format);
+            }
+            found = true;
+        },
+        [](const std::string& path, const std::string& text) {
+            std::fflush(stdout);
+            report(path, text);
+        }};
+    findModels(pattern, paths, search);
+    if (json) std::printf("\n]\n");
+    std::fflush(stdout);
+    return found ? kExitSuccess : kExitFailure;
+}

@@ -23,6 +23,10 @@ struct OutputSettings {
 };
 
 struct ConvertSettings : OutputSettings {
+    // Not empty: the converted archives become entries of this image archive instead of
+    // files in outputDirectory; a missing one is made, of imageVersion.
+    std::string imageOutput;
+    unsigned imageVersion = 2;
     bool mapMaterials = false;
     std::string dictionaryPath;  // empty: the format's default dictionary
     OutputVersion version = OutputVersion::col2;
@@ -78,3 +82,5 @@ int runEmbed(const EmbedSettings& settings);
 // Prints the one input of settings.
 int runDump(const ReadSettings& settings);
 int runInfo(const ReadSettings& settings);
+// Prints the models whose names match pattern in paths (app/ModelSearch).
+int runFind(const std::string& pattern, const std::vector<std::string>& paths, bool json);

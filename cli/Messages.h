@@ -17,10 +17,15 @@ inline constexpr char kDetectedFormat[] = "%s: format %s (detected)\n";
 inline constexpr char kOtherEntries[] = "%s: %u other entries, not collision, left as they are\n";
 // dump of an archive: each collision entry's models follow its name.
 inline constexpr char kDumpEntry[] = "%s:\n";
+// convert --img: the image archive is written with every input or not at all.
+inline constexpr char kImageNotWritten[] = "%s: not written; the image archive is as it was before the run\n";
+inline constexpr char kImageIsInput[] = "the image archive %s is read as an input; write the converted archives into another one";
+inline constexpr char kConvertNeedsOutput[] = "zorcol convert: give an output directory (-o DIR) or an image archive (--img OUT.img)\n";
+// find: one line per model whose name matches.
+inline constexpr char kFoundModel[] = "%s: model %u %s (%s)\n";
 inline constexpr char kSummary[] = "converted %u of %u files, %u failed, %u with warnings\n";
 inline constexpr char kProgress[] = "[%zu/%zu] %s";
 
-inline constexpr char kNotCollisionFile[] = "%s is not a collision file of a supported format";
 inline constexpr char kOutputNotDirectory[] = "the output directory %s exists and is not a directory";
 inline constexpr char kOutputDirectoryNotCreated[] = "failed to create the output directory %s: %s";
 inline constexpr char kUnknownCommand[] = "zorcol: unknown command \"%s\"; the commands are %s\n";
@@ -46,6 +51,11 @@ inline constexpr char kFormatHelp[] = "input format: %s; auto (the default) reco
 inline constexpr char kMaterialsHelp[] = "map surface materials through a dictionary";
 inline constexpr char kDictionaryHelp[] = "material dictionary FILE (implies --materials)";
 inline constexpr char kOutputHelp[] = "output directory DIR (created when missing)";
+inline constexpr char kImageOutputHelp[] =
+    "write the converted archives as entries of the image archive OUT.img instead of files in DIR (made when "
+    "missing; an existing one keeps its other entries, and entries of the same names are replaced)";
+inline constexpr char kImageVersionHelp[] =
+    "the version of an image archive that --img makes: 1 (a .img and a .dir) or 2 (the default)";
 inline constexpr char kVerboseHelp[] = "print the detected format of each input, and one line per converted file";
 inline constexpr char kReadVerboseHelp[] = "print the detected format of each input on stderr";
 inline constexpr char kQuietHelp[] = "print no warnings";
@@ -112,6 +122,12 @@ inline constexpr char kSceneInputsHelp[] = "glTF files (.glb or .gltf)";
 // Every text of the commands on image archives.
 namespace msg {
 
+inline constexpr char kFindHelp[] =
+    "print the models whose names match PATTERN, in files, image archives and directories (searched recursively); "
+    "exit status 0 when one is found, 1 when none is";
+inline constexpr char kFindPatternHelp[] = "model name; letter case is ignored, * and ? match any characters and one";
+inline constexpr char kFindPathsHelp[] = "collision files, image archives and directories";
+inline constexpr char kFindJsonHelp[] = "print one JSON array, one object per model found";
 inline constexpr char kImgHelp[] = "list, extract, build and change image archives (.img, with a .dir for version 1)";
 inline constexpr char kImgListHelp[] =
     "print the entries of each ARCHIVE: name, size and offset in bytes, and the format of collision entries (*.col)";

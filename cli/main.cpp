@@ -81,7 +81,10 @@ int main(int argc, char** argv) {
     addFormatOption(*convertCommand, format);
     convertCommand->add_flag("-m,--materials", convert.mapMaterials, msg::kMaterialsHelp);
     convertCommand->add_option("-d,--dictionary", convert.dictionaryPath, msg::kDictionaryHelp);
-    convertCommand->add_option("-o,--output-dir", convert.outputDirectory, msg::kOutputHelp)->required();
+    CLI::Option* convertDirectory = convertCommand->add_option("-o,--output-dir", convert.outputDirectory, msg::kOutputHelp);
+    convertCommand->add_option("--img", convert.imageOutput, msg::kImageOutputHelp)->excludes(convertDirectory);
+    convertCommand->add_option("--img-version", convert.imageVersion, msg::kImageVersionHelp)
+        ->check(CLI::IsMember({1u, 2u}));
     convertCommand->add_flag("-v,--verbose", convert.verbose, msg::kVerboseHelp);
     convertCommand->add_flag("-q,--quiet", convert.quiet, msg::kQuietHelp);
     std::string version = "col2";
@@ -172,6 +175,14 @@ int main(int argc, char** argv) {
     removeCommand->add_option("NAME", imgNames, msg::kImgNamesHelp)->required();
     for (CLI::App* command : {listCommand, extractCommand, buildCommand, addCommand, removeCommand}) command->footer("");
 
+    bool findJson = false;
+    std::string findPattern;
+    std::vector<std::string> findPaths;
+    CLI::App* findCommand = app.add_subcommand("find", msg::kFindHelp);
+    findCommand->add_flag("--json", findJson, msg::kFindJsonHelp);
+    findCommand->add_option("PATTERN", findPattern, msg::kFindPatternHelp)->required();
+    findCommand->add_option("PATH", findPaths, msg::kFindPathsHelp)->required();
+
     platform::useUtf8Console();
     std::vector<std::string> arguments = platform::utf8Arguments(argc, argv);
     if (isUnknownCommand(app, arguments, 1, msg::kUnknownCommand)) return kExitUsage;
@@ -191,6 +202,10 @@ int main(int argc, char** argv) {
         parseOutputVersion(version, convert.version);
         if (convert.buildFaceGroups && !versionInfo(convert.version).holdsFaceGroups) {
             std::fprintf(stderr, msg::kFaceGroupsNeedVersion, versionInfo(convert.version).name);
+            return kExitUsage;
+        }
+        if (convert.outputDirectory.empty() && convert.imageOutput.empty()) {
+            std::fprintf(stderr, "%s", msg::kConvertNeedsOutput);
             return kExitUsage;
         }
         // A dictionary named on the command line is there to be used.
@@ -230,6 +245,7 @@ int main(int argc, char** argv) {
         if (!embed.dictionaryPath.empty()) embed.mapMaterials = true;
         return runEmbed(embed);
     }
+    if (*findCommand) return runFind(findPattern, findPaths, findJson);
     if (*dumpCommand) {
         dump.format = formatFrom(format);
         dump.inputs = {dumpInput};

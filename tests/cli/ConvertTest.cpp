@@ -296,6 +296,77 @@ TEST(Convert, EntriesOfArchivesAreRefusedAndReadAsFilesAre) {
     EXPECT_EQ(dump.out.substr(0, dump.out.find('\n')), "a.img/lamp.col:");
 }
 
+// The converted archives of a version 1 archive's entries (GTA and Bully, with its .ide) as
+// the entries of a new image of either version, laid out as img build lays files out.
+TEST(Convert, IntoANewImageWritesEachConvertedArchiveAsAnEntry) {
+    const FormatCase gtaCase = formatCases()[0], bullyCase = formatCases()[3];
+    for (const unsigned version : {1u, 2u}) {
+        const Workspace work;
+        work.dir.write("in/shack.ide", kDefinitions);
+        const imgfix::Version1Files old = imgfix::laidOutVersion1(
+            {{"lamp.col", gtaCase.input}, {"tree.dff", imgfix::filler(5000, 1)}, {"shack.col", bullyCase.input}});
+        work.dir.write("in/world.dir", old.dir);
+        work.dir.write("in/world.img", old.img);
+
+        std::vector<std::string> arguments{"convert", "-q", "--img", "new.img", "in/world.img"};
+        if (version == 1) arguments.insert(arguments.end(), {"--img-version", "1"});
+        const CommandResult result = work.run(arguments);
+        EXPECT_EQ(result.status, 0) << result.err;
+        EXPECT_EQ(result.err, "converted 2 of 2 files, 0 failed, 2 with warnings\n");
+        const std::vector<imgfix::File> converted = {{"lamp.col", gtaCase.expected(kMaterial)},
+                                                     {"shack.col", bullyCase.expected(kMaterial)}};
+        if (version == 2) {
+            EXPECT_TRUE(readFile(work.dir.file("new.img")) == imgfix::laidOutVersion2(converted));
+        } else {
+            const imgfix::Version1Files expected = imgfix::laidOutVersion1(converted);
+            EXPECT_TRUE(readFile(work.dir.file("new.img")) == expected.img);
+            EXPECT_TRUE(readFile(work.dir.file("new.dir")) == expected.dir);
+        }
+    }
+}
+
+// An existing image keeps its other entries and has those of the same names replaced; a
+// failure of any input, or a refusal, leaves it as it was.
+TEST(Convert, IntoAnExistingImageReplacesEntriesOrLeavesItAsItWas) {
+    const Workspace work;
+    const std::string tree = imgfix::filler(5000, 1);
+    const std::string before = imgfix::laidOutVersion2({{"LAMP.COL", "old"}, {"tree.dff", tree}});
+    work.dir.write("sa.img", before);
+    const std::string lamp = work.input(formatCases()[0]);
+    const std::string shack = work.dir.write("in/shack.col", gta::CollEntry("shack").bytes().str());
+    const std::string broken = work.dir.write("in/broken.col", gta::entry('5', ByteBuilder().zeros(24)).str());
+
+    const CommandResult failed = work.run({"convert", "-q", "-f", "gta", "--img", "sa.img", lamp, broken});
+    EXPECT_EQ(failed.status, 1);
+    EXPECT_EQ(failed.err, broken + ": convertion failed: unsuported collision version\n"
+                                   "sa.img: not written; the image archive is as it was before the run\n");
+    const CommandResult twice = work.run({"convert", "--img", "sa.img", lamp, lamp});
+    EXPECT_EQ(twice.status, 1);
+    EXPECT_EQ(twice.err, lamp + ": the output file sa.img/lamp.col would replace the output of " + lamp +
+                             "; convert one of them into another directory\n"
+                             "sa.img: not written; the image archive is as it was before the run\n");
+    EXPECT_TRUE(readFile(work.dir.file("sa.img")) == before);
+
+    const CommandResult noOutput = work.run({"convert", lamp});
+    EXPECT_EQ(noOutput.status, 2);
+    EXPECT_EQ(noOutput.err, "zorcol convert: give an output directory (-o DIR) or an image archive (--img OUT.img)\n");
+    EXPECT_EQ(work.run({"convert", "-o", "out", "--img", "sa.img", lamp}).status, 2);
+    const CommandResult intoInput = work.run({"convert", "--img", "sa.img", "sa.img"});
+    EXPECT_EQ(intoInput.status, 2);
+    EXPECT_EQ(intoInput.err,
+              "sa.img: the image archive sa.img is read as an input; write the converted archives into another one\n");
+    EXPECT_TRUE(readFile(work.dir.file("sa.img")) == before);
+
+    const CommandResult added = work.run({"convert", "-v", "-q", "--img", "sa.img", lamp, shack});
+    EXPECT_EQ(added.status, 0) << added.err;
+    EXPECT_EQ(added.out, lamp + ": format gta (detected)\n" + lamp + " -> sa.img/lamp.col: 1 model\n" + shack +
+                             ": format gta (detected)\n" + shack + " -> sa.img/shack.col: 1 model\n");
+    EXPECT_TRUE(readFile(work.dir.file("sa.img")) ==
+                imgfix::laidOutVersion2({{"lamp.col", formatCases()[0].expected(kMaterial)},
+                                         {"tree.dff", tree},
+                                         {"shack.col", gta::ColEntry('2', "shack").bytes().str()}}));
+}
+
 TEST(Convert, MapsMaterialsThroughTheDefaultDictionaryOfEachFormat) {
     for (const FormatCase& c : formatCases()) {
         const Workspace work;
@@ -506,7 +577,7 @@ TEST(Convert, UsageErrorsExitWithTwo) {
     EXPECT_NE(format.err.find("FORMAT must be auto, gta, lcs, vcs, bully, manhunt or dff"), std::string::npos)
         << format.err;
     EXPECT_EQ(work.run({"frobnicate", "x.col"}).err,
-              "zorcol: unknown command \"frobnicate\"; the commands are convert, export, import, embed, dump, info and img\n");
+              "zorcol: unknown command \"frobnicate\"; the commands are convert, export, import, embed, dump, info, img and find\n");
     EXPECT_EQ(work.run({"--help"}).status, 0);
     const CommandResult version = work.run({"--version"});
     EXPECT_EQ(version.status, 0);
