@@ -7,6 +7,7 @@
 #include "core/StreamWindow.h"
 #include "app/GltfExport.h"
 #include "app/OutputVersion.h"
+#include "app/RunInputs.h"
 #include "img/ImageArchiveWriter.h"
 #include "img/ImageDirectory.h"
 #include "core/BinaryBuffer.h"
@@ -111,6 +112,20 @@ private:
     std::unique_ptr<ModelWriter> writers[kOutputVersionCount + 1];
 };
 
+// The conversion of fuzzReader: every model with every material mapped, bounds recomputed and
+// face groups built, into every output, then the bytes after the last model.
+void convertEverywhere(ColFileReader& reader, ReadableBinaryData& input) {
+    EveryOutputWriter writer;
+    ModelChanges changes;
+    for (const ColMaterialDictionary*& dictionary : changes.dictionaries) dictionary = &mapping();
+    changes.recomputeBounds = true;
+    changes.buildFaceGroups = true;
+    ConversionResult result;
+    convertModels(reader, writer, changes, result);
+    findNonZeroBytes(input, reader.endOfModels());
+    writer.finish();
+}
+
 }  // namespace
 
 int fuzzReader(InputFormat format, FuzzInput input, const std::uint8_t* data, std::size_t size) {
@@ -134,15 +149,24 @@ int fuzzReader(InputFormat format, FuzzInput input, const std::uint8_t* data, st
     FilePrefix collision(data, static_cast<unsigned>(size));
     try {
         const std::unique_ptr<ColFileReader> reader = formatInfo(format).openReader(collision, inputPath.c_str());
-        EveryOutputWriter writer;
-        ModelChanges changes;
-        for (const ColMaterialDictionary*& dictionary : changes.dictionaries) dictionary = &mapping();
-        changes.recomputeBounds = true;
-        changes.buildFaceGroups = true;
-        ConversionResult result;
-        convertModels(*reader, writer, changes, result);
-        findNonZeroBytes(collision, reader->endOfModels());
-        writer.finish();
+        convertEverywhere(*reader, collision);
+    } catch (const ZorString&) {
+    }
+    return 0;
+}
+
+int fuzzArchiveInput(const std::uint8_t* data, std::size_t size) {
+    const std::string path = directory().file("input.img");
+    writeBytes(path, data, size);
+    try {
+        for (const RunInput& input : expandInputs({path}, std::nullopt).inputs) {
+            if (!input.format) continue;
+            try {
+                InputFile opened(*input.format, input.source);
+                convertEverywhere(opened.reader(), opened.file());
+            } catch (const ZorString&) {
+            }
+        }
     } catch (const ZorString&) {
     }
     return 0;

@@ -30,6 +30,11 @@ int fuzzDff(const std::uint8_t* data, std::size_t size);
 // model as an import does, into every archive version and a glTF scene in memory.
 int fuzzImport(const std::uint8_t* data, std::size_t size);
 
+// Writes data into a file and takes it as an input of a conversion run, as an image archive
+// (of version 2, "VER2" first): each entry recognised as collision, read in place, is
+// converted as fuzzReader converts an input.
+int fuzzArchiveInput(const std::uint8_t* data, std::size_t size);
+
 // Parses data as a material dictionary and as a model-definition file.
 int fuzzDictionaries(const std::uint8_t* data, std::size_t size);
 

@@ -171,6 +171,12 @@ std::vector<Seed> seeds() {
         {"import", "wall.glb", wallGlb()},
         {"import", "turned_wall.gltf", turnedWall()},
         {"img2", "laid_out.img", imgfix::laidOutVersion2(kArchiveFiles)},
+        {"archive_input", "entries.img",
+         imgfix::laidOutVersion2({{"mixed.col", samples.at("gta/mixed.col")},
+                                  {"tree.dff", std::string(3000, 't')},
+                                  {"embedded.dff", dffWithCollision()},
+                                  {"school.col", samples.at("bully/school.col")},
+                                  {"asylum.col", samples.at("manhunt/asylum.col")}})},
         {"img2", "faults.img",
          imgfix::version2Archive(4, {{"far.dff", 9, 1}, {"over.dff", 0, 1}, {"", 1, 1}, {"big.dff", 1, 0, 1}}, 4096)
              .str()},
