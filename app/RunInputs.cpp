@@ -24,9 +24,10 @@ std::vector<InputFormat> collisionFormatsOf(img::ImageArchive& archive, const im
     if (formats.size() == 1 && formats[0] == InputFormat::gta && findNonZeroBytes(bytes, 0).length == 0) return {};
     const auto dff = std::find(formats.begin(), formats.end(), InputFormat::dff);
     if (dff != formats.end()) {
-        rw::ExtensionPlace place;
         StreamWindow model = archive.entryStream(entry);
-        if (!DffColFileReader::locateCollision(model, place)) formats.erase(dff);
+        DffColFileReader reader(model, entry.name, false);
+        CollisionModel first;
+        if (!reader.readModel(first)) formats.erase(dff);
     }
     return formats;
 }

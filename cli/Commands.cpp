@@ -355,6 +355,7 @@ int convertIntoImage(const ConvertSettings& settings, DictionarySource& dictiona
             convertInto(request, dictionaries, out, result);
             const Warnings warnings = lossWarnings(result.losses, request.format);
             if (!warnings.empty()) ++withWarnings;
+            std::fflush(stdout);
             if (!settings.quiet)
                 for (const std::string& warning : warnings)
                     std::fprintf(stderr, msg::kInputWarning, input.source.path.c_str(), warning.c_str());

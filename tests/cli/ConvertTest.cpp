@@ -224,9 +224,11 @@ TEST(Convert, EveryFormatGivesItsCol2EntryByteForByte) {
     }
 }
 
-// An archive of one collision entry between other files: a model file, zeros, an empty entry.
+// An archive of one collision entry between other files: a texture, a model file without
+// collision, zeros, an empty entry.
 std::vector<imgfix::File> archiveFilesWith(const FormatCase& c) {
-    return {{"tree.dff", imgfix::filler(5000, 1)},
+    return {{"tree.txd", imgfix::filler(5000, 1)},
+            {"car.dff", dff::Clump().bytes().str()},
             {c.inputName, c.input},
             {"blank.txd", std::string(3000, '\0')},
             {"empty.ipl", ""}};
@@ -259,7 +261,7 @@ TEST(Convert, AnArchiveConvertsItsCollisionEntriesAsTheSameBytesInFiles) {
             const std::string entry = archive + "/" + c.inputName;
             EXPECT_EQ(result.status, 0) << label << ": " << result.err;
             EXPECT_EQ(result.err, unmappedWarningLines(entry, c)) << label;
-            EXPECT_EQ(result.out, archive + ": 3 other entries, not collision, left as they are\n" + entry +
+            EXPECT_EQ(result.out, archive + ": 4 other entries, not collision, left as they are\n" + entry +
                                       ": format " + formatInfoName(c) + " (detected)\n" + entry + " -> " +
                                       (fs::path("out") / outputName(c)).string() + ": 1 model\n")
                 << label;
