@@ -14,7 +14,7 @@ inline constexpr char kKeptBeforeFailure[] =
     "%s: %s holds the %s read before the failure, of the input's first %u bytes\n";
 inline constexpr char kDetectedFormat[] = "%s: format %s (detected)\n";
 // With -v: how many entries of an archive among the inputs are other files than collision.
-inline constexpr char kOtherEntries[] = "%s: %u other entries, not collision, left as they are\n";
+inline constexpr char kOtherEntries[] = "%s: entries that are not collision, left out: %u\n";
 // dump of an archive: each collision entry's models follow its name.
 inline constexpr char kDumpEntry[] = "%s:\n";
 // convert --img: the image archive is written with every input or not at all.

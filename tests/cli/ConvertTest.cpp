@@ -261,7 +261,7 @@ TEST(Convert, AnArchiveConvertsItsCollisionEntriesAsTheSameBytesInFiles) {
             const std::string entry = archive + "/" + c.inputName;
             EXPECT_EQ(result.status, 0) << label << ": " << result.err;
             EXPECT_EQ(result.err, unmappedWarningLines(entry, c)) << label;
-            EXPECT_EQ(result.out, archive + ": 4 other entries, not collision, left as they are\n" + entry +
+            EXPECT_EQ(result.out, archive + ": entries that are not collision, left out: 4\n" + entry +
                                       ": format " + formatInfoName(c) + " (detected)\n" + entry + " -> " +
                                       (fs::path("out") / outputName(c)).string() + ": 1 model\n")
                 << label;
