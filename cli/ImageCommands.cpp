@@ -5,6 +5,7 @@
 #include "app/Messages.h"
 #include "cli/Commands.h"
 #include "cli/Messages.h"
+#include "core/Interrupts.h"
 #include "img/ArchiveEdits.h"
 
 #include <nlohmann/json.hpp>
@@ -40,6 +41,26 @@ bool reported(const std::string& path, Step&& step) {
         report(path, msg::kUnexpectedError);
     }
     return false;
+}
+
+// Which output an interruption names: the archive that a command changes, or the file of
+// the entry that an extraction was writing.
+enum class LeftOutput { archive, entryFile };
+
+// Runs a command that writes outputs, in which an interrupt stops it: the output being written
+// is left as it was and named (output, or the entry's file that the interruption names), and
+// the status that the interrupt asks for comes back.
+template <typename Command>
+int interruptible(const std::string& output, LeftOutput named, Command&& command) {
+    catchInterrupts();
+    try {
+        return command();
+    } catch (const Interruption& stop) {
+        std::fflush(stdout);
+        const std::string& left = named == LeftOutput::entryFile && !stop.output.empty() ? stop.output : output;
+        std::fprintf(stderr, "%s\n", ZorString(msg::kInterrupted, 128, left.c_str()).text());
+        return stop.exitStatus;
+    }
 }
 
 // Opens an archive, saying what the opening finished of an interrupted update and which
@@ -120,38 +141,46 @@ int runImgExtract(const std::string& outputDirectory, const std::string& archive
                   const std::vector<std::string>& names) {
     OutputDirectory directory;
     if (const int status = directory.prepare(outputDirectory); status != kExitSuccess) return status;
-    bool complete = true;
-    const bool extracted = reported(archivePath, [&] {
-        auto archive = openArchive(archivePath);
-        // Entries that can not be read are not extracted when everything is asked for.
-        complete = names.empty() ? archive->problems().empty() : true;
-        for (const std::string& problem : img::extractEntries(*archive, outputDirectory, names)) {
-            report(archivePath, problem);
-            complete = false;
-        }
+    return interruptible(outputDirectory, LeftOutput::entryFile, [&] {
+        bool complete = true;
+        const bool extracted = reported(archivePath, [&] {
+            auto archive = openArchive(archivePath);
+            // Entries that can not be read are not extracted when everything is asked for.
+            complete = names.empty() ? archive->problems().empty() : true;
+            for (const std::string& problem : img::extractEntries(*archive, outputDirectory, names)) {
+                report(archivePath, problem);
+                complete = false;
+            }
+        });
+        return extracted && complete ? kExitSuccess : kExitFailure;
     });
-    return extracted && complete ? kExitSuccess : kExitFailure;
 }
 
 int runImgBuild(unsigned version, const std::string& output, const std::vector<std::string>& files) {
-    const bool built = reported(output, [&] {
-        img::buildArchive(version == 1 ? img::ImageVersion::one : img::ImageVersion::two, output, files);
+    return interruptible(output, LeftOutput::archive, [&] {
+        const bool built = reported(output, [&] {
+            img::buildArchive(version == 1 ? img::ImageVersion::one : img::ImageVersion::two, output, files);
+        });
+        return built ? kExitSuccess : kExitFailure;
     });
-    return built ? kExitSuccess : kExitFailure;
 }
 
 int runImgAdd(const std::string& archive, const std::vector<std::string>& files) {
-    const bool added = reported(archive, [&] {
-        const std::string finished = img::addToArchive(archive, files);
-        if (!finished.empty()) report(archive, finished);
+    return interruptible(archive, LeftOutput::archive, [&] {
+        const bool added = reported(archive, [&] {
+            const std::string finished = img::addToArchive(archive, files);
+            if (!finished.empty()) report(archive, finished);
+        });
+        return added ? kExitSuccess : kExitFailure;
     });
-    return added ? kExitSuccess : kExitFailure;
 }
 
 int runImgRemove(const std::string& archive, const std::vector<std::string>& names) {
-    const bool removed = reported(archive, [&] {
-        const std::string finished = img::removeFromArchive(archive, names);
-        if (!finished.empty()) report(archive, finished);
+    return interruptible(archive, LeftOutput::archive, [&] {
+        const bool removed = reported(archive, [&] {
+            const std::string finished = img::removeFromArchive(archive, names);
+            if (!finished.empty()) report(archive, finished);
+        });
+        return removed ? kExitSuccess : kExitFailure;
     });
-    return removed ? kExitSuccess : kExitFailure;
 }

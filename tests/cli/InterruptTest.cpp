@@ -4,26 +4,20 @@
 #ifdef __linux__
 
 #include "cli/CliRunner.h"
+#include "cli/SignalledRun.h"
 #include "support/RealisticArchives.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <csignal>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <thread>
 #include <vector>
-
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -32,11 +26,7 @@ namespace {
 // About 25 MB of models shaped like real ones.
 constexpr unsigned kModels = 12800;
 
-struct Outcome {
-    int exitStatus = -1;
-    int signal = 0;
-    std::string err;
-};
+using Outcome = SignalledOutcome;
 
 // A run that converts small.col and then big.col into out/ of a directory of its own.
 class Conversion {
@@ -48,51 +38,12 @@ public:
 
     static std::string older() { return "an older output of the same name"; }
 
-    // Starts zorcol and waits until big.col's temporary output holds at least bytes; then
-    // sends signals to it while it stands still, and waits for its end. False when the run
-    // ended before that moment.
+    // Signals the run once big.col's temporary output holds at least bytes (signalWhen).
     bool signalAt(std::uint64_t bytes, const std::vector<int>& signals, Outcome& outcome) {
-        const std::string err = work.file("err");
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addchdir_np(&actions, work.path().c_str());
-        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-        posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         const std::string small = inputs.file("small.col"), big = inputs.file("big.col");
-        const char* argv[] = {ZORCOL_BINARY, "convert", "-q", "-o", "out", small.c_str(), big.c_str(), nullptr};
-        pid_t child = 0;
-        const int spawned = posix_spawn(&child, ZORCOL_BINARY, &actions, nullptr, const_cast<char* const*>(argv), environ);
-        posix_spawn_file_actions_destroy(&actions);
-        if (spawned != 0) throw std::runtime_error("cannot start zorcol");
-
-        int status = 0;
-        bool reached = false;
-        while (!reached && waitpid(child, &status, WNOHANG) == 0) {
-            reached = temporarySize() >= bytes;
-            if (!reached) std::this_thread::sleep_for(std::chrono::microseconds(200));
-        }
-        if (reached) {
-            kill(child, SIGSTOP);
-            waitpid(child, &status, WUNTRACED);
-            for (const int signal : signals) kill(child, signal);
-            kill(child, SIGCONT);
-            waitpid(child, &status, 0);
-        }
-        outcome.exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        outcome.signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
-        outcome.err = readFile(err);
-        return reached;
-    }
-
-    // The size of big.col's temporary output; 0 while there is none.
-    std::uint64_t temporarySize() const {
-        std::error_code error;
-        for (const auto& entry : fs::directory_iterator(work.path() / "out", error)) {
-            if (entry.path().filename().string().rfind(".big.col.zorcol-tmp-", 0) != 0) continue;
-            const std::uint64_t size = entry.file_size(error);
-            return error ? 0 : size + 1;
-        }
-        return 0;
+        return signalWhen({"convert", "-q", "-o", "out", small, big}, work.path().string(),
+                          [&] { return sizeOfFileStartingWith(work.file("out"), ".big.col.zorcol-tmp-") >= bytes; },
+                          signals, outcome);
     }
 
     // What out/big.col holds; "(none)" when there is no such file.
