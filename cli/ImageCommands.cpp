@@ -6,6 +6,7 @@
 #include "cli/Commands.h"
 #include "cli/Messages.h"
 #include "core/Interrupts.h"
+#include "core/TextLists.h"
 #include "img/ArchiveEdits.h"
 
 #include <nlohmann/json.hpp>
@@ -85,8 +86,9 @@ std::string jsonText(const nlohmann::ordered_json& value) {
 }
 
 void printTable(ImageArchive& archive, const std::string& path) {
-    std::printf(msg::kImgListHeader, path.c_str(), static_cast<unsigned>(archive.version()), archive.entries().size(),
-                "name", "size", "offset", "format");
+    std::printf(msg::kImgListHeader, path.c_str(), static_cast<unsigned>(archive.version()),
+                countedText(archive.entries().size(), msg::kEntryNoun, msg::kEntriesNoun).c_str(), "name", "size",
+                "offset", "format");
     for (const ImageEntry& entry : archive.entries()) {
         const std::optional<std::string> format = formatOf(archive, entry);
         std::printf(msg::kImgListRow, entry.name.c_str(), entry.size, entry.offset,
@@ -113,9 +115,7 @@ nlohmann::ordered_json describe(ImageArchive& archive, const std::string& path) 
 
 int runImgList(const std::vector<std::string>& archives, bool json) {
     int status = kExitSuccess;
-    if (json) std::printf("[");
-    for (std::size_t i = 0; i < archives.size(); ++i) {
-        const std::string& path = archives[i];
+    for (const std::string& path : archives) {
         nlohmann::ordered_json described;
         const bool listed = reported(path, [&] {
             auto archive = openArchive(path);
@@ -129,11 +129,10 @@ int runImgList(const std::vector<std::string>& archives, bool json) {
             if (!json) continue;
             described = {{"archive", path}, {"version", nullptr}, {"entries", nlohmann::ordered_json::array()}};
         }
-        if (json) std::printf("%s\n%s", i == 0 ? "" : ",", jsonText(described).c_str());
+        // One object a line: one archive gives one JSON object, several give JSON Lines.
+        if (json) std::printf("%s\n", jsonText(described).c_str());
         std::fflush(stdout);
     }
-    if (json) std::printf("\n]\n");
-    std::fflush(stdout);
     return status;
 }
 
