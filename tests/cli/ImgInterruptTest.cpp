@@ -15,15 +15,10 @@
 #include <filesystem>
 #include <cstring>
 #include <string>
-#include <thread>
 
 #include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
 
 namespace fs = std::filesystem;
-
-extern char** environ;
 
 namespace {
 
@@ -38,23 +33,11 @@ std::vector<File> manyFiles() {
 
 // Starts zorcol with arguments in directory and kills it after delay; false when it ended before.
 bool killedAfter(const std::vector<std::string>& arguments, const fs::path& directory, std::chrono::microseconds delay) {
-    std::vector<std::string> words{fs::absolute(ZORCOL_BINARY).string()};
-    words.insert(words.end(), arguments.begin(), arguments.end());
-    std::vector<char*> argv;
-    for (std::string& word : words) argv.push_back(word.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addchdir_np(&actions, directory.c_str());
-    pid_t child = 0;
-    const int spawned = posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0) return false;
-    std::this_thread::sleep_for(delay);
-    kill(child, SIGKILL);
-    int status = 0;
-    waitpid(child, &status, 0);
-    return WIFSIGNALED(status);
+    const auto start = std::chrono::steady_clock::now();
+    SignalledOutcome outcome;
+    signalWhen(arguments, directory.string(), [&] { return std::chrono::steady_clock::now() - start >= delay; },
+               {SIGKILL}, outcome);
+    return outcome.signal == SIGKILL;
 }
 
 TEST(ImgInterrupt, AKilledAddLeavesTheOldArchiveOrTheNewOneWhole) {
