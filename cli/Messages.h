@@ -127,10 +127,12 @@ inline constexpr char kImgFilesHelp[] = "files to put into the archive";
 inline constexpr char kImgOutputDirHelp[] = "output directory DIR (created when missing)";
 inline constexpr char kImgOutputHelp[] = "the archive to write (version 1: OUT.dir is written beside it)";
 inline constexpr char kImgVersionHelp[] = "1 (GTA III, Vice City, Bully; a .img and a .dir) or 2 (San Andreas; the default)";
-inline constexpr char kImgJsonHelp[] = "print one JSON array, one object per archive";
+inline constexpr char kImgJsonHelp[] = "print one JSON object per archive, each on a line of its own";
 
 inline constexpr char kUnknownImgCommand[] = "zorcol img: unknown command \"%s\"; the commands are %s\n";
-inline constexpr char kImgListHeader[] = "%s: version %u, %zu entries\n%-24s %10s %10s  %s\n";
+inline constexpr char kImgListHeader[] = "%s: version %u, %s\n%-24s %10s %10s  %s\n";
+inline constexpr char kEntryNoun[] = "entry";
+inline constexpr char kEntriesNoun[] = "entries";
 inline constexpr char kImgListRow[] = "%-24s %10u %10u  %s\n";
 // The format column of an entry that is not collision, and of one whose format is not recognised.
 inline constexpr char kImgNotCollision[] = "-";
