@@ -143,15 +143,17 @@ protected:
         EXPECT_EQ(readFile(dir.file("v1.dir")), oldV1->dir);
     }
 
-    // Signals the run once the temporary file of archive holds at least bytes; once more where
-    // the run ended before that moment: the machine is shared.
+    // Signals the run once the temporary file of archive holds at least bytes; once more, on the
+    // old archives again, where the run ended before that moment: the machine is shared.
     static bool signalAt(const std::vector<std::string>& arguments, const TempDir& dir, const std::string& archive,
                          unsigned long long bytes, const std::vector<int>& signals, SignalledOutcome& outcome) {
         const std::string prefix = "." + archive + ".zorcol-tmp-";
-        for (int attempt = 0; attempt < 3; ++attempt)
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            if (attempt > 0) writeArchives(dir);
             if (signalWhen(arguments, dir.path().string(),
                            [&] { return sizeOfFileStartingWith(dir.path().string(), prefix) > bytes; }, signals, outcome))
                 return true;
+        }
         return false;
     }
 
