@@ -104,6 +104,21 @@ int dictionaryIndexFor(InputFormat format, OutputVersion version, SurfaceNumberi
 
 namespace {
 
+// The bytes other than zero after the last model of opened, which were not read. An input
+// that gave no model although it holds such bytes fails: it is not of format.
+NonZeroBytes bytesNotRead(InputFormat format, const std::string& inputPath, InputFile& opened, unsigned modelCount) {
+    ReadableBinaryData& input = opened.file();
+    const NonZeroBytes unread = findNonZeroBytes(input, opened.reader().endOfModels());
+    if (modelCount == 0 && unread.length != 0) {
+        const char* label = formatInfo(format).label;
+        const std::vector<InputFormat> lookalikes = detectFormats(input);
+        if (lookalikes.empty() || std::find(lookalikes.begin(), lookalikes.end(), format) != lookalikes.end())
+            throw ZorString(msg::kNoModel, 128, inputPath.c_str(), label);
+        throw ZorString(msg::kNoModelLooksLike, 160, inputPath.c_str(), label, joinedLabels(lookalikes).c_str());
+    }
+    return unread;
+}
+
 using WriterOpener = std::function<std::unique_ptr<ModelWriter>(WritableBinaryData& output)>;
 
 // Reads the input into the writer that openWriter makes on result.outputPath, model by model,
@@ -122,16 +137,7 @@ void writeFile(InputFormat format, const std::string& inputPath, const WriterOpe
     convertModels(reader, *writer, changes, result);
 
     result.step = ConversionStep::closing;
-    ReadableBinaryData& input = opened.file();
-    const NonZeroBytes unread = findNonZeroBytes(input, reader.endOfModels());
-    if (result.modelCount == 0 && unread.length != 0) {
-        const char* label = formatInfo(format).label;
-        const std::vector<InputFormat> lookalikes = detectFormats(input);
-        if (lookalikes.empty() || std::find(lookalikes.begin(), lookalikes.end(), format) != lookalikes.end())
-            throw ZorString(msg::kNoModel, 128, inputPath.c_str(), label);
-        throw ZorString(msg::kNoModelLooksLike, 160, inputPath.c_str(), label, joinedLabels(lookalikes).c_str());
-    }
-    result.losses.unreadBytes = unread;
+    result.losses.unreadBytes = bytesNotRead(format, inputPath, opened, result.modelCount);
     writer->finish();
     output.create();
     result.step = ConversionStep::finished;
@@ -159,6 +165,15 @@ void exportFile(InputFormat format, const std::string& inputPath, const std::str
     result.outputPath = outputPathFor(inputPath, outputDirectory, "glb");
     writeFile(format, inputPath, [](WritableBinaryData& output) { return std::make_unique<GltfFileWriter>(output); },
               ModelChanges(), result);
+}
+
+NonZeroBytes readEachModel(InputFormat format, const std::string& inputPath, const ModelUse& use) {
+    InputFile opened(format, inputPath);
+    ColFileReader& reader = opened.reader();
+    CollisionModel model;
+    unsigned modelCount = 0;
+    for (; reader.readModel(model); ++modelCount) use(model, reader);
+    return bytesNotRead(format, inputPath, opened, modelCount);
 }
 
 std::vector<std::string> lossWarnings(const LossReport& losses, InputFormat format) {

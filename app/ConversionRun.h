@@ -7,6 +7,7 @@
 #include "col/ModelWriter.h"
 
 #include <bitset>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -98,6 +99,14 @@ void convertFile(const ConversionRequest& request, DictionarySource& dictionarie
 // a failure leaves no output.
 void exportFile(InputFormat format, const std::string& inputPath, const std::string& outputDirectory,
                 ConversionResult& result);
+
+// What a command that reads models does with each: model, and the source that read it.
+using ModelUse = std::function<void(const CollisionModel& model, const ModelSource& source)>;
+
+// Reads every model of the input file at inputPath in format, one at a time, and hands each
+// to use. Returns the bytes other than zero after the last model, which were not read; an
+// input that gave no model although it holds such bytes fails, as convertFile does.
+NonZeroBytes readEachModel(InputFormat format, const std::string& inputPath, const ModelUse& use);
 
 // The loss report as lines of text, one per kind of loss.
 std::vector<std::string> lossWarnings(const LossReport& losses, InputFormat format);

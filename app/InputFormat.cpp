@@ -2,11 +2,11 @@
 
 #include "app/MaterialDictionaries.h"
 #include "col/GTAColFileReader.h"
+#include "core/TextLists.h"
 #include "readers/BullyColFileReader.h"
 #include "readers/MHColFileReader.h"
 #include "readers/StoriesColFileReader.h"
 
-#include <cctype>
 
 namespace {
 
@@ -46,11 +46,6 @@ const InputFormatInfo kFormats[kInputFormatCount] = {
      },
      MHColFileReader::recognise},
 };
-
-std::string lowerCase(std::string text) {
-    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return text;
-}
 
 }  // namespace
 

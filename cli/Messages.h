@@ -68,6 +68,29 @@ inline constexpr char kLookupHelp[] =
 
 }  // namespace msg
 
+// Every text of the command check.
+namespace msg {
+
+inline constexpr char kCheckHelp[] =
+    "report what is wrong in the models of each INPUT (bounds, face groups, faces, vertices, surfaces, names) and "
+    "bytes after them that were not read; the exit status is 1 when anything is found";
+inline constexpr char kGameHelp[] =
+    "hold every surface number against the table of GAME: iii or vc (0 to %u) or sa (0 to %u); without it, each "
+    "model's own game's (GTA entries of version 1, lcs and vcs: III/VC; versions 2 to 4: San Andreas), and bully "
+    "and manhunt numbers, which belong to no GTA table, are not held against any";
+inline constexpr char kGameChoices[] = "GAME must be %s";
+inline constexpr char kCheckJsonHelp[] = "print one JSON array instead of lines";
+inline constexpr char kModelProblem[] = "%s: model %u \"%s\": %s [%s]\n";
+inline constexpr char kInputProblemFound[] = "%s: %s [%s]\n";
+inline constexpr char kCheckSummary[] = "checked %s in %s: %s%s\n";
+inline constexpr char kNoProblems[] = "no problems";
+inline constexpr char kFilesFailed[] = "; %s failed";
+inline constexpr const char* kModelNouns[] = {"model", "models"};
+inline constexpr const char* kFileNouns[] = {"file", "files"};
+inline constexpr const char* kProblemNouns[] = {"problem", "problems"};
+
+}  // namespace msg
+
 // Every text of the command import.
 namespace msg {
 

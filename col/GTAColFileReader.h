@@ -17,6 +17,9 @@ public:
 
     // Version 1 entries are GTA III's and Vice City's; versions 2 to 4 San Andreas'.
     SurfaceNumbering surfaceNumbering() const override { return numbering; }
+    // Version 1 entries (those with III/VC numbers) keep four surface bytes, but light values
+    // came with version 2.
+    bool versionHasLight() const override { return numbering == SurfaceNumbering::sanAndreas; }
 
 protected:
     void readEntry(CollisionModel& model, ReadableBinaryData& entry, char version) override;

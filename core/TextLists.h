@@ -5,3 +5,10 @@
 
 // Items joined for a sentence: "a", "a or b", "a, b or c" with the conjunction "or".
 std::string listedText(const std::vector<std::string>& items, const char* conjunction);
+
+// text with the letters A to Z in lower case, every other byte as it is: names of models,
+// files and options compare so without regard to letter case, whatever the locale.
+std::string lowerCase(std::string text);
+
+// A count with its noun in the number it agrees with: "1 model", "3 models".
+std::string countedText(unsigned long long count, const char* one, const char* many);
