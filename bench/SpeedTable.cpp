@@ -1,10 +1,10 @@
 // The speed of the real zorcol against `cat in > out` of the same file, in the same run:
 // for a generated archive of every input format (at least 200 MB each), converted to every
 // output version, the best of several conversions with a warm page cache beside the best of
-// as many copies, their ratio and the conversion's peak memory; then the throughput of dump
-// and info.
+// as many copies, their ratio and the conversion's peak memory; then check beside cat in the
+// same way; then the throughput of dump and info.
 //
-//   zorcol-speed [--runs N] [--megabytes M] [--convert-only] ZORCOL WORKDIR
+//   zorcol-speed [--runs N] [--megabytes M] [--convert-only | --check-only] ZORCOL WORKDIR
 //
 // The archives are made once into WORKDIR/archives and kept; outputs go to WORKDIR/out.
 #include "bench/BenchArchives.h"
@@ -124,15 +124,14 @@ struct Best {
     double outputMegabytes = 0;
 };
 
-// Conversion and copy, taking turns so that both meet the same state of the machine.
-Best convertBeside(const std::string& zorcol, const Archive& archive, const char* version, const fs::path& out,
-                   int runs) {
-    const fs::path zorcolOut = out / "zorcol", catOut = out / "cat";
-    fs::create_directories(zorcolOut);
+// command and `cat` of the same archive into out, taking turns so that both meet the same
+// state of the machine. The file that command writes, if any, is removed before each run;
+// outputMegabytes is its size after the last.
+Best besideCat(const std::vector<std::string>& command, const fs::path& written, const Archive& archive,
+               const fs::path& out, int runs) {
+    const fs::path catOut = out / "cat";
     fs::create_directories(catOut);
-    const fs::path converted = zorcolOut / (fs::path(archive.path).stem().string() + ".col");
     const fs::path copied = catOut / fs::path(archive.path).filename();
-    std::vector<std::string> convert{zorcol, "convert", "-q", "--to", version, "-o", zorcolOut.string(), archive.path};
     Best best;
     // Data written before (the build, earlier rows) goes to the disk now, not during the rounds.
     sync();
@@ -140,17 +139,28 @@ Best convertBeside(const std::string& zorcol, const Archive& archive, const char
     for (int round = -1; round < runs; ++round) {
         fs::remove(copied);
         const Timing cat = run({"cat", archive.path}, copied.string());
-        fs::remove(converted);
-        const Timing conversion = run(convert, "/dev/null");
+        if (!written.empty()) fs::remove(written);
+        const Timing zorcol = run(command, "/dev/null");
         if (round < 0) continue;
         if (cat.seconds < best.cat.seconds) best.cat = cat;
-        if (conversion.seconds < best.zorcol.seconds) best.zorcol.seconds = conversion.seconds;
-        if (conversion.peakKibibytes > best.zorcol.peakKibibytes) best.zorcol.peakKibibytes = conversion.peakKibibytes;
+        if (zorcol.seconds < best.zorcol.seconds) best.zorcol.seconds = zorcol.seconds;
+        if (zorcol.peakKibibytes > best.zorcol.peakKibibytes) best.zorcol.peakKibibytes = zorcol.peakKibibytes;
     }
-    best.outputMegabytes = static_cast<double>(fs::file_size(converted)) / 1e6;
+    if (!written.empty()) {
+        best.outputMegabytes = static_cast<double>(fs::file_size(written)) / 1e6;
+        fs::remove(written);
+    }
     fs::remove(copied);
-    fs::remove(converted);
     return best;
+}
+
+Best convertBeside(const std::string& zorcol, const Archive& archive, const char* version, const fs::path& out,
+                   int runs) {
+    const fs::path zorcolOut = out / "zorcol";
+    fs::create_directories(zorcolOut);
+    const fs::path converted = zorcolOut / (fs::path(archive.path).stem().string() + ".col");
+    return besideCat({zorcol, "convert", "-q", "--to", version, "-o", zorcolOut.string(), archive.path}, converted,
+                     archive, out, runs);
 }
 
 double bestOf(const std::vector<std::string>& command, int runs) {
@@ -168,7 +178,7 @@ double bestOf(const std::vector<std::string>& command, int runs) {
 int main(int argc, char** argv) {
     int runs = 5;
     double megabytes = 200;
-    bool convertOnly = false;
+    bool convertOnly = false, checkOnly = false;
     std::vector<std::string> positional;
     for (int i = 1; i < argc; ++i) {
         const std::string argument = argv[i];
@@ -178,11 +188,14 @@ int main(int argc, char** argv) {
             megabytes = std::atof(argv[++i]);
         else if (argument == "--convert-only")
             convertOnly = true;
+        else if (argument == "--check-only")
+            checkOnly = true;
         else
             positional.push_back(argument);
     }
     if (positional.size() != 2 || runs < 1 || megabytes <= 0) {
-        std::fprintf(stderr, "usage: zorcol-speed [--runs N] [--megabytes M] [--convert-only] ZORCOL WORKDIR\n");
+        std::fprintf(stderr,
+                     "usage: zorcol-speed [--runs N] [--megabytes M] [--convert-only | --check-only] ZORCOL WORKDIR\n");
         return 2;
     }
     const std::string zorcol = fs::absolute(positional[0]).string();
@@ -192,20 +205,37 @@ int main(int argc, char** argv) {
     std::vector<Archive> archives;
     for (const FormatRow& row : kFormats) archives.push_back(archiveOf(row, work / "archives", megabytes));
 
-    std::printf("\nconvert: best of %d, page cache warm; ratio = zorcol / cat\n", runs);
-    std::printf("%-8s %-5s %9s %8s %9s %9s %7s %7s %9s\n", "format", "to", "input MB", "models", "output MB",
-                "zorcol s", "cat s", "ratio", "peak MiB");
-    for (const Archive& archive : archives) {
-        for (const char* version : {"col2", "coll", "col3"}) {
-            const Best best = convertBeside(zorcol, archive, version, work / "out", runs);
-            std::printf("%-8s %-5s %9.1f %8u %9.1f %9.3f %7.3f %7.2f %9.1f\n", archive.row->name, version,
-                        archive.megabytes, archive.models, best.outputMegabytes, best.zorcol.seconds, best.cat.seconds,
-                        best.zorcol.seconds / best.cat.seconds, static_cast<double>(best.zorcol.peakKibibytes) / 1024);
-            std::fflush(stdout);
+    if (!checkOnly) {
+        std::printf("\nconvert: best of %d, page cache warm; ratio = zorcol / cat\n", runs);
+        std::printf("%-8s %-5s %9s %8s %9s %9s %7s %7s %9s\n", "format", "to", "input MB", "models", "output MB",
+                    "zorcol s", "cat s", "ratio", "peak MiB");
+        for (const Archive& archive : archives) {
+            for (const char* version : {"col2", "coll", "col3"}) {
+                const Best best = convertBeside(zorcol, archive, version, work / "out", runs);
+                std::printf("%-8s %-5s %9.1f %8u %9.1f %9.3f %7.3f %7.2f %9.1f\n", archive.row->name, version,
+                            archive.megabytes, archive.models, best.outputMegabytes, best.zorcol.seconds,
+                            best.cat.seconds, best.zorcol.seconds / best.cat.seconds,
+                            static_cast<double>(best.zorcol.peakKibibytes) / 1024);
+                std::fflush(stdout);
+            }
         }
     }
-
     if (convertOnly) return 0;
+
+    std::printf("\ncheck (each model clean, nothing printed): best of %d beside cat of the same file; ratio = check / "
+                "cat\n",
+                runs);
+    std::printf("%-8s %9s %9s %10s %7s %7s %9s\n", "format", "input MB", "check s", "check MB/s", "cat s", "ratio",
+                "peak MiB");
+    for (const Archive& archive : archives) {
+        const Best best = besideCat({zorcol, "check", archive.path}, fs::path(), archive, work / "out", runs);
+        std::printf("%-8s %9.1f %9.3f %10.1f %7.3f %7.2f %9.1f\n", archive.row->name, archive.megabytes,
+                    best.zorcol.seconds, archive.megabytes / best.zorcol.seconds, best.cat.seconds,
+                    best.zorcol.seconds / best.cat.seconds, static_cast<double>(best.zorcol.peakKibibytes) / 1024);
+        std::fflush(stdout);
+    }
+    if (checkOnly) return 0;
+
     std::printf("\ndump and info (standard output to /dev/null): best of %d, input MB per second\n", runs);
     std::printf("%-8s %9s %9s %9s %9s %9s %11s %11s\n", "format", "input MB", "dump s", "dump MB/s", "info s",
                 "info MB/s", "json s", "json MB/s");
