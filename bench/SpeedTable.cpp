@@ -53,6 +53,8 @@ struct Archive {
 struct Timing {
     double seconds = 0;
     long peakKibibytes = 0;
+    // Processor time, user and system: what the command costs whatever else runs beside it.
+    double processorSeconds = 0;
 };
 
 [[noreturn]] void fail(const std::string& text) {
@@ -86,7 +88,9 @@ Timing run(const std::vector<std::string>& arguments, const std::string& stdoutP
         for (const std::string& argument : arguments) command += " " + argument;
         fail("failed:" + command);
     }
-    return Timing{std::chrono::duration<double>(end - start).count(), usage.ru_maxrss};
+    const auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6; };
+    return Timing{std::chrono::duration<double>(end - start).count(), usage.ru_maxrss,
+                  seconds(usage.ru_utime) + seconds(usage.ru_stime)};
 }
 
 // The archive of format in directory, made when missing or made by another version of the generator.
@@ -144,6 +148,8 @@ Best besideCat(const std::vector<std::string>& command, const fs::path& written,
         if (round < 0) continue;
         if (cat.seconds < best.cat.seconds) best.cat = cat;
         if (zorcol.seconds < best.zorcol.seconds) best.zorcol.seconds = zorcol.seconds;
+        if (round == 0 || zorcol.processorSeconds < best.zorcol.processorSeconds)
+            best.zorcol.processorSeconds = zorcol.processorSeconds;
         if (zorcol.peakKibibytes > best.zorcol.peakKibibytes) best.zorcol.peakKibibytes = zorcol.peakKibibytes;
     }
     if (!written.empty()) {
@@ -223,15 +229,16 @@ int main(int argc, char** argv) {
     if (convertOnly) return 0;
 
     std::printf("\ncheck (each model clean, nothing printed): best of %d beside cat of the same file; ratio = check / "
-                "cat\n",
+                "cat;\ncpu s: check's processor time, user and system, which other work on the machine does not lengthen\n",
                 runs);
-    std::printf("%-8s %9s %9s %10s %7s %7s %9s\n", "format", "input MB", "check s", "check MB/s", "cat s", "ratio",
-                "peak MiB");
+    std::printf("%-8s %9s %9s %10s %7s %7s %7s %9s\n", "format", "input MB", "check s", "check MB/s", "cat s", "ratio",
+                "cpu s", "peak MiB");
     for (const Archive& archive : archives) {
         const Best best = besideCat({zorcol, "check", archive.path}, fs::path(), archive, work / "out", runs);
-        std::printf("%-8s %9.1f %9.3f %10.1f %7.3f %7.2f %9.1f\n", archive.row->name, archive.megabytes,
+        std::printf("%-8s %9.1f %9.3f %10.1f %7.3f %7.2f %7.3f %9.1f\n", archive.row->name, archive.megabytes,
                     best.zorcol.seconds, archive.megabytes / best.zorcol.seconds, best.cat.seconds,
-                    best.zorcol.seconds / best.cat.seconds, static_cast<double>(best.zorcol.peakKibibytes) / 1024);
+                    best.zorcol.seconds / best.cat.seconds, best.zorcol.processorSeconds,
+                    static_cast<double>(best.zorcol.peakKibibytes) / 1024);
         std::fflush(stdout);
     }
     if (checkOnly) return 0;

@@ -98,18 +98,29 @@ bool checkBounds(const ColBounds& bounds, Problems& out) {
 
 // Non-finite numbers, and with bounds, how far each vertex lies outside them.
 void checkVertices(const ZorContainer<Vertex>& vertices, ModelPart part, const ColBounds* bounds, Problems& out) {
+    // Nearly every vertex lies inside the bounds and well inside what COL2 holds: it costs six
+    // comparisons. Only the others are measured.
+    const float maxCol2 = 255, minCol2 = -256;
+    const Vertex low = bounds != nullptr ? Vertex{std::max(bounds->min.x, minCol2), std::max(bounds->min.y, minCol2),
+                                                  std::max(bounds->min.z, minCol2)}
+                                         : Vertex{minCol2, minCol2, minCol2};
+    const Vertex high = bounds != nullptr ? Vertex{std::min(bounds->max.x, maxCol2), std::min(bounds->max.y, maxCol2),
+                                                   std::min(bounds->max.z, maxCol2)}
+                                          : Vertex{maxCol2, maxCol2, maxCol2};
     Tally notFinite, outside, outsideCol2;
-    for (unsigned i = 0; i < vertices.count(); ++i) {
-        const Vertex& v = vertices[i];
-        if (!isFinite(v)) {
+    const Vertex* v = vertices.data();
+    for (unsigned i = 0; i < vertices.count(); ++i, ++v) {
+        if (v->x >= low.x && v->x <= high.x && v->y >= low.y && v->y <= high.y && v->z >= low.z && v->z <= high.z)
+            continue;
+        if (!isFinite(*v)) {
             notFinite.add(i);
             continue;
         }
         if (bounds != nullptr) {
-            const double reach = reachOutside(v, *bounds);
+            const double reach = reachOutside(*v, *bounds);
             if (reach > 0) outside.add(i, reach);
         }
-        for (const float coordinate : {v.x, v.y, v.z}) {
+        for (const float coordinate : {v->x, v->y, v->z}) {
             if (fitsFixPoint128(coordinate)) continue;
             if (outsideCol2.count == 0) outsideCol2.amount = coordinate;
             outsideCol2.add(i);
@@ -210,21 +221,21 @@ struct FaceKey {
 };
 
 FaceKey keyOf(const ColFace& face) {
-    return std::min({FaceKey{face.a, face.b, face.c}, FaceKey{face.b, face.c, face.a}, FaceKey{face.c, face.a, face.b}});
+    const std::uint32_t a = face.a, b = face.b, c = face.c;
+    if (a < b && a < c) return FaceKey{a, b, c};
+    if (b < a && b < c) return FaceKey{b, c, a};
+    if (c < a && c < b) return FaceKey{c, a, b};
+    // Two corners share the smallest index.
+    return std::min({FaceKey{a, b, c}, FaceKey{b, c, a}, FaceKey{c, a, b}});
 }
 
-// A strong mix of the key with a seed that differs from run to run, so that no file can
-// make its faces collide in the table and cost a comparison with every other face.
-std::uint64_t mixed(std::uint64_t x) {
-    x ^= x >> 33;
-    x *= 0xFF51AFD7ED558CCDull;
-    x ^= x >> 33;
-    x *= 0xC4CEB9FE1A85EC53ull;
-    return x ^ (x >> 33);
-}
-
+// The key mixed with a seed that differs from run to run, so that no file can make its faces
+// collide in the table and cost a comparison with every other face.
 std::uint64_t hashOf(const FaceKey& key, std::uint64_t seed) {
-    return mixed(mixed((std::uint64_t{key.a} << 32 | key.b) ^ seed) ^ key.c);
+    std::uint64_t x = (std::uint64_t{key.a} << 32 | key.b) ^ seed;
+    x = (x ^ (x >> 30)) * 0xBF58476D1CE4E5B9ull;
+    x = (x ^ (x >> 27) ^ key.c) * 0x94D049BB133111EBull;
+    return x ^ (x >> 31);
 }
 
 bool hasZeroArea(const Vertex& a, const Vertex& b, const Vertex& c) {
@@ -233,25 +244,27 @@ bool hasZeroArea(const Vertex& a, const Vertex& b, const Vertex& c) {
     return u[1] * v[2] - u[2] * v[1] == 0 && u[2] * v[0] - u[0] * v[2] == 0 && u[0] * v[1] - u[1] * v[0] == 0;
 }
 
-// The room a run of faces takes, in floats; empty when low is above high.
+// The room a run of faces takes: the least and the most of x, y and z, and a fourth lane
+// so that a whole span is one register; empty when low is above high.
 struct FloatSpan {
-    float low[3] = {std::numeric_limits<float>::infinity(), std::numeric_limits<float>::infinity(),
-                    std::numeric_limits<float>::infinity()};
-    float high[3] = {-std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity(),
-                     -std::numeric_limits<float>::infinity()};
+    float low[4];
+    float high[4];
 
-    void add(const Vertex& v) {
-        const float point[3] = {v.x, v.y, v.z};
-        for (int axis = 0; axis < 3; ++axis) {
-            low[axis] = std::min(low[axis], point[axis]);
-            high[axis] = std::max(high[axis], point[axis]);
-        }
+    static FloatSpan none() {
+        constexpr float kInfinity = std::numeric_limits<float>::infinity();
+        return FloatSpan{{kInfinity, kInfinity, kInfinity, kInfinity}, {-kInfinity, -kInfinity, -kInfinity, -kInfinity}};
     }
-    void add(const FloatSpan& other) {
-        for (int axis = 0; axis < 3; ++axis) {
-            low[axis] = std::min(low[axis], other.low[axis]);
-            high[axis] = std::max(high[axis], other.high[axis]);
+    static FloatSpan of(const Vertex& a, const Vertex& b, const Vertex& c) {
+        return FloatSpan{{std::min({a.x, b.x, c.x}), std::min({a.y, b.y, c.y}), std::min({a.z, b.z, c.z}), 0},
+                         {std::max({a.x, b.x, c.x}), std::max({a.y, b.y, c.y}), std::max({a.z, b.z, c.z}), 0}};
+    }
+    static FloatSpan of(const FloatSpan& a, const FloatSpan& b) {
+        FloatSpan both;
+        for (int lane = 0; lane < 4; ++lane) {
+            both.low[lane] = std::min(a.low[lane], b.low[lane]);
+            both.high[lane] = std::max(a.high[lane], b.high[lane]);
         }
+        return both;
     }
     bool empty() const { return low[0] > high[0]; }
 };
@@ -266,7 +279,7 @@ struct ModelChecker::Storage {
     std::uint64_t seed = static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
     // Per face, how many face groups start there less those that ended before it.
     std::vector<std::int32_t> groupStarts;
-    // The room of the faces as a tree of ranges (leaves from faceCount on, node n holds
+    // The room of the faces as a tree of ranges (leaves from the face count on, node n holds
     // nodes 2n and 2n + 1), so that any face group's room takes a few steps to find,
     // however many groups overlap.
     std::vector<FloatSpan> faceRoom;
@@ -278,12 +291,11 @@ struct ModelChecker::Storage {
 
 private:
     // Enters face number of faces in the table; the number of an earlier face with the same key, if any.
-    std::optional<std::uint32_t> findOrAdd(const ZorContainer<ColFace>& faces, std::uint32_t number);
-    FloatSpan roomOf(unsigned firstFace, unsigned lastFace) const;
+    std::optional<std::uint32_t> findOrAdd(const ColFace* faces, std::uint32_t number);
+    FloatSpan roomOf(unsigned faceCount, unsigned firstFace, unsigned lastFace) const;
 };
 
-std::optional<std::uint32_t> ModelChecker::Storage::findOrAdd(const ZorContainer<ColFace>& faces,
-                                                                std::uint32_t number) {
+std::optional<std::uint32_t> ModelChecker::Storage::findOrAdd(const ColFace* faces, std::uint32_t number) {
     const FaceKey key = keyOf(faces[number]);
     const std::size_t mask = faceSlots.size() - 1;
     for (std::size_t slot = hashOf(key, seed) & mask;; slot = (slot + 1) & mask) {
@@ -315,15 +327,18 @@ void ModelChecker::Storage::checkMesh(const ZorContainer<Vertex>& vertices, cons
     faceSlots.assign(slots, 0);
     Tally degenerate, repeated;
     std::uint32_t repeatedFace = 0;
+    const ColFace* const first = faces.data();
+    const Vertex* const corners = vertices.data();
+    std::uint8_t* const used = vertexUsed.data();
     for (unsigned i = 0; i < faces.count(); ++i) {
-        const ColFace& face = faces[i];
+        const ColFace& face = first[i];
         bool flat = face.a == face.b || face.b == face.c || face.a == face.c;
         if (namesExistingVertices(face, vertexCount)) {
-            vertexUsed[face.a] = vertexUsed[face.b] = vertexUsed[face.c] = 1;
-            flat = flat || hasZeroArea(vertices[face.a], vertices[face.b], vertices[face.c]);
+            used[face.a] = used[face.b] = used[face.c] = 1;
+            flat = flat || hasZeroArea(corners[face.a], corners[face.b], corners[face.c]);
         }
         if (flat) degenerate.add(i);
-        if (const std::optional<std::uint32_t> earlier = findOrAdd(faces, i)) {
+        if (const std::optional<std::uint32_t> earlier = findOrAdd(first, i)) {
             if (repeated.count == 0) repeatedFace = *earlier;
             repeated.add(i);
         }
@@ -339,16 +354,15 @@ void ModelChecker::Storage::checkMesh(const ZorContainer<Vertex>& vertices, cons
 
     Tally unused;
     for (unsigned i = 0; i < vertexCount; ++i)
-        if (vertexUsed[i] == 0) unused.add(i);
+        if (used[i] == 0) unused.add(i);
     report(out, CheckId::unusedVertex, vertexPart, unused);
 }
 
-FloatSpan ModelChecker::Storage::roomOf(unsigned firstFace, unsigned lastFace) const {
-    const std::size_t leaves = faceRoom.size() / 2;
-    FloatSpan room;
-    for (std::size_t low = firstFace + leaves, high = lastFace + 1 + leaves; low < high; low /= 2, high /= 2) {
-        if (low % 2 != 0) room.add(faceRoom[low++]);
-        if (high % 2 != 0) room.add(faceRoom[--high]);
+FloatSpan ModelChecker::Storage::roomOf(unsigned faceCount, unsigned firstFace, unsigned lastFace) const {
+    FloatSpan room = FloatSpan::none();
+    for (std::size_t low = firstFace + faceCount, high = lastFace + 1 + faceCount; low < high; low /= 2, high /= 2) {
+        if (low % 2 != 0) room = FloatSpan::of(room, faceRoom[low++]);
+        if (high % 2 != 0) room = FloatSpan::of(room, faceRoom[--high]);
     }
     return room;
 }
@@ -396,25 +410,23 @@ void ModelChecker::Storage::checkFaceGroups(const CollisionModel& model, Problem
 
     if (faceCount == 0) return;
     const unsigned vertexCount = model.vertices.count();
-    faceRoom.assign(2 * std::size_t{faceCount}, FloatSpan());
-    for (unsigned f = 0; f < faceCount; ++f) {
-        const ColFace& face = model.faces[f];
-        if (!namesExistingVertices(face, vertexCount)) continue;
-        FloatSpan& room = faceRoom[faceCount + f];
-        for (const std::uint32_t corner : {face.a, face.b, face.c}) room.add(model.vertices[corner]);
-    }
-    for (std::size_t node = faceCount - 1; node > 0; --node) {
-        faceRoom[node] = faceRoom[2 * node];
-        faceRoom[node].add(faceRoom[2 * node + 1]);
-    }
+    const Vertex* vertices = model.vertices.data();
+    if (faceRoom.size() < 2 * std::size_t{faceCount}) faceRoom.resize(2 * std::size_t{faceCount});
+    FloatSpan* room = faceRoom.data();
+    const ColFace* face = model.faces.data();
+    for (unsigned f = 0; f < faceCount; ++f, ++face)
+        room[faceCount + f] = namesExistingVertices(*face, vertexCount)
+                                  ? FloatSpan::of(vertices[face->a], vertices[face->b], vertices[face->c])
+                                  : FloatSpan::none();
+    for (std::size_t node = faceCount - 1; node > 0; --node) room[node] = FloatSpan::of(room[2 * node], room[2 * node + 1]);
     Tally boxMisses;
     for (unsigned g = 0; g < groups.count(); ++g) {
         const FaceGroup& group = groups[g];
         if (!isFinite(group) || group.startFace > group.endFace || group.startFace >= faceCount) continue;
-        const FloatSpan room = roomOf(group.startFace, std::min<unsigned>(group.endFace, faceCount - 1));
-        if (room.empty()) continue;
-        const double low[3] = {room.low[0], room.low[1], room.low[2]};
-        const double high[3] = {room.high[0], room.high[1], room.high[2]};
+        const FloatSpan faces = roomOf(faceCount, group.startFace, std::min<unsigned>(group.endFace, faceCount - 1));
+        if (faces.empty()) continue;
+        const double low[3] = {faces.low[0], faces.low[1], faces.low[2]};
+        const double high[3] = {faces.high[0], faces.high[1], faces.high[2]};
         const ColBounds box{group.min, group.max, Vertex(), 0};
         const double reach = reachOutside(low, high, box);
         if (reach > 0) boxMisses.add(g, reach);
