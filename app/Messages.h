@@ -138,7 +138,8 @@ inline constexpr char kCheckFacesWithoutGroup[] = "faces in no face group: %u (f
 inline constexpr char kCheckFacesInSeveralGroups[] = "faces in more than one face group: %u (face %u)";
 inline constexpr char kCheckFaceGroupBox[] =
     "face groups whose box does not enclose their faces: %u, by up to %g (face group %u)";
-inline constexpr char kCheckMissingVertex[] = "%s naming a vertex that does not exist: %u (%s %u names vertex %u, of %u)";
+inline constexpr char kCheckMissingVertex[] =
+    "%s naming a vertex that does not exist: %u (%s %u names vertex %u, of %u)";
 inline constexpr char kCheckDegenerateFace[] = "degenerate %s, with two equal corners or no area: %u (%s %u)";
 inline constexpr char kCheckRepeatedFace[] = "%s repeating an earlier one: %u (%s %u repeats %s %u)";
 inline constexpr char kCheckUnusedVertex[] = "%s that no %s uses: %u (%s %u)";

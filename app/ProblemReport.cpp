@@ -107,7 +107,8 @@ ProblemReport reportOf(const Problem& p) {
             counted("first");
             break;
         case CheckId::repeatedFace:
-            words = ZorString(msg::kCheckRepeatedFace, 80, elements, p.count, element, p.first, element, p.other).text();
+            words =
+                ZorString(msg::kCheckRepeatedFace, 80, elements, p.count, element, p.first, element, p.other).text();
             counted("first");
             add("repeats", whole(p.other));
             break;

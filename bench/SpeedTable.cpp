@@ -88,7 +88,9 @@ Timing run(const std::vector<std::string>& arguments, const std::string& stdoutP
         for (const std::string& argument : arguments) command += " " + argument;
         fail("failed:" + command);
     }
-    const auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6; };
+    const auto seconds = [](const timeval& t) {
+        return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6;
+    };
     return Timing{std::chrono::duration<double>(end - start).count(), usage.ru_maxrss,
                   seconds(usage.ru_utime) + seconds(usage.ru_stime)};
 }
@@ -229,7 +231,8 @@ int main(int argc, char** argv) {
     if (convertOnly) return 0;
 
     std::printf("\ncheck (each model clean, nothing printed): best of %d beside cat of the same file; ratio = check / "
-                "cat;\ncpu s: check's processor time, user and system, which other work on the machine does not lengthen\n",
+                "cat;\ncpu s: check's processor time, user and system, which other work on the machine does not "
+                "lengthen\n",
                 runs);
     std::printf("%-8s %9s %9s %10s %7s %7s %7s %9s\n", "format", "input MB", "check s", "check MB/s", "cat s", "ratio",
                 "cpu s", "peak MiB");

@@ -440,7 +440,7 @@ void checkInput(const std::string& input, InputFormat format, const CheckSetting
     ModelChecker checker(settings.surfaceTable);
     std::vector<Problem> problems;
     unsigned number = 0;
-    const NonZeroBytes unread = readEachModel(format, input, [&](const CollisionModel& model, const ModelSource& source) {
+    const auto checkModel = [&](const CollisionModel& model, const ModelSource& source) {
         checker.check(model, source, problems);
         ++tally.models;
         if (!problems.empty()) {
@@ -448,7 +448,8 @@ void checkInput(const std::string& input, InputFormat format, const CheckSetting
             onModel(number, escapedText(model.name.text()), problems);
         }
         ++number;
-    });
+    };
+    const NonZeroBytes unread = readEachModel(format, input, checkModel);
     if (unread.length != 0) {
         ++tally.problems;
         onInput(unreadBytesProblem(unread));
@@ -535,8 +536,9 @@ int printProblemJson(const CheckSettings& settings) {
             checkInput(
                 input, *format, settings, tally,
                 [&](unsigned number, const std::string& name, const std::vector<Problem>& problems) {
-                    nlohmann::ordered_json model{{"model", number}, {"name", name}, {"problems", nlohmann::ordered_json::array()}};
-                    for (const Problem& problem : problems) model["problems"].push_back(problemJson(problem));
+                    nlohmann::ordered_json listed = nlohmann::ordered_json::array();
+                    for (const Problem& problem : problems) listed.push_back(problemJson(problem));
+                    const nlohmann::ordered_json model{{"model", number}, {"name", name}, {"problems", listed}};
                     std::printf("%s\n%s", modelsShown++ == 0 ? "" : ",", jsonText(model).c_str());
                 },
                 [&](const Problem& problem) { inputProblems.push_back(problemJson(problem)); });

@@ -252,7 +252,8 @@ struct FloatSpan {
 
     static FloatSpan none() {
         constexpr float kInfinity = std::numeric_limits<float>::infinity();
-        return FloatSpan{{kInfinity, kInfinity, kInfinity, kInfinity}, {-kInfinity, -kInfinity, -kInfinity, -kInfinity}};
+        return FloatSpan{{kInfinity, kInfinity, kInfinity, kInfinity},
+                         {-kInfinity, -kInfinity, -kInfinity, -kInfinity}};
     }
     static FloatSpan of(const Vertex& a, const Vertex& b, const Vertex& c) {
         return FloatSpan{{std::min({a.x, b.x, c.x}), std::min({a.y, b.y, c.y}), std::min({a.z, b.z, c.z}), 0},
@@ -418,7 +419,8 @@ void ModelChecker::Storage::checkFaceGroups(const CollisionModel& model, Problem
         room[faceCount + f] = namesExistingVertices(*face, vertexCount)
                                   ? FloatSpan::of(vertices[face->a], vertices[face->b], vertices[face->c])
                                   : FloatSpan::none();
-    for (std::size_t node = faceCount - 1; node > 0; --node) room[node] = FloatSpan::of(room[2 * node], room[2 * node + 1]);
+    for (std::size_t node = faceCount - 1; node > 0; --node)
+        room[node] = FloatSpan::of(room[2 * node], room[2 * node + 1]);
     Tally boxMisses;
     for (unsigned g = 0; g < groups.count(); ++g) {
         const FaceGroup& group = groups[g];

@@ -21,7 +21,8 @@ struct Crate {
     std::string name = "crate";
     gta::V3 min{-1, -1, 0}, max{1, 1, 2}, center{0, 0, 1};
     float radius = 2;
-    std::vector<std::array<int, 3>> vertices{{-128, -128, 0}, {128, -128, 0}, {128, 128, 0}, {-128, 128, 0}, {0, 0, 256}};
+    std::vector<std::array<int, 3>> vertices{
+        {-128, -128, 0}, {128, -128, 0}, {128, 128, 0}, {-128, 128, 0}, {0, 0, 256}};
     struct FaceRecord {
         unsigned a, b, c, material = 1, light = 10;
     };
@@ -203,14 +204,16 @@ TEST(Check, HoldsSurfacesAgainstTheTableOfTheEntryOrOfTheGameGiven) {
         arguments.insert(arguments.end(), c.options.begin(), c.options.end());
         arguments.push_back("in.col");
         const CommandResult result = runZorcol(arguments, dir.path().string());
-        EXPECT_EQ(result.out, c.report.empty() ? "" : "in.col: " + c.report + "\n") << testing::PrintToString(c.options);
+        EXPECT_EQ(result.out, c.report.empty() ? "" : "in.col: " + c.report + "\n")
+            << testing::PrintToString(c.options);
     }
 }
 
 TEST(Check, PrintsOneJsonArrayWithTheProblemsOfEachModelAndInput) {
     const TempDir dir;
-    const std::string models =
-        Crate().bytes() + changed<Crate>([](Crate& c) { c.name = "crate2", c.faces[3] = {4, 1, 2}, c.boxMax.z = 2.5f; });
+    const std::string models = Crate().bytes() + changed<Crate>([](Crate& c) {
+                                   c.name = "crate2", c.faces[3] = {4, 1, 2}, c.boxMax.z = 2.5f;
+                               });
     dir.write("in.col", models + std::string(4, '\0') + "junk");
     const CommandResult result = runZorcol({"check", "--json", "in.col", "missing.col"}, dir.path().string());
     EXPECT_EQ(result.status, 1);

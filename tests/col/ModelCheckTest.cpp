@@ -53,7 +53,8 @@ std::vector<Problem> problemsOf(const CollisionModel& model, const ModelSource& 
 }
 
 const Problem* find(const std::vector<Problem>& problems, CheckId check) {
-    const auto found = std::find_if(problems.begin(), problems.end(), [check](const Problem& p) { return p.check == check; });
+    const auto found =
+        std::find_if(problems.begin(), problems.end(), [check](const Problem& p) { return p.check == check; });
     return found != problems.end() ? &*found : nullptr;
 }
 
@@ -81,9 +82,9 @@ TEST(ModelCheck, DegenerateFacesHaveTwoEqualCornersOrNoArea) {
 // A face with the corners of an earlier one in the same turn is the same face; turned over
 // it is the other side of a wall, which models have on purpose.
 TEST(ModelCheck, RepeatedFacesAreFoundWhateverCornerTheyStartAt) {
-    const std::vector<Problem> problems = problemsOf(modelWith(
-        kSquare, {face(0, 1, 2), face(2, 0, 1), face(2, 1, 0), face(0, 2, 3), face(3, 0, 2), face(1, 2, 0), face(0, 0, 3),
-                  face(0, 3, 0)}));
+    const std::vector<Problem> problems =
+        problemsOf(modelWith(kSquare, {face(0, 1, 2), face(2, 0, 1), face(2, 1, 0), face(0, 2, 3), face(3, 0, 2),
+                                       face(1, 2, 0), face(0, 0, 3), face(0, 3, 0)}));
     const Problem* repeated = find(problems, CheckId::repeatedFace);
     ASSERT_NE(repeated, nullptr);
     EXPECT_EQ(repeated->count, 4u);  // faces 1, 4, 5 and 7
@@ -193,7 +194,8 @@ TEST(ModelCheck, SurfacesAreHeldAgainstTheTableOfTheModelsOwnNumberingOrTheOneGi
     } cases[] = {
         {"III/VC", SurfaceNumbering::gta3vc, std::nullopt, true,
          {{CheckId::unknownSurface, ModelPart::spheres}, {CheckId::unknownSurface, ModelPart::faces}}},
-        {"San Andreas", SurfaceNumbering::sanAndreas, std::nullopt, true, {{CheckId::unknownSurface, ModelPart::spheres}}},
+        {"San Andreas", SurfaceNumbering::sanAndreas, std::nullopt, true,
+         {{CheckId::unknownSurface, ModelPart::spheres}}},
         {"Bully", SurfaceNumbering::bully, std::nullopt, true, {}},
         {"Manhunt held against San Andreas'", SurfaceNumbering::manhunt, SurfaceNumbering::sanAndreas, true,
          {{CheckId::unknownSurface, ModelPart::spheres}}},
