@@ -19,14 +19,6 @@ ModelPart facesOf(ModelPart vertices) {
     return vertices == ModelPart::shadowVertices ? ModelPart::shadowFaces : ModelPart::faces;
 }
 
-// "200", "200 and 255", "200, 201 and 255".
-std::string numberList(const std::bitset<256>& numbers) {
-    std::vector<std::string> set;
-    for (unsigned n = 0; n < numbers.size(); ++n)
-        if (numbers.test(n)) set.push_back(std::to_string(n));
-    return listedText(set, "and");
-}
-
 std::vector<unsigned> numbersOf(const std::bitset<256>& numbers) {
     std::vector<unsigned> set;
     for (unsigned n = 0; n < numbers.size(); ++n)
@@ -125,7 +117,7 @@ ProblemReport reportOf(const Problem& p) {
         case CheckId::unknownSurface:
             words = ZorString(msg::kCheckUnknownSurface, 128, elements,
                               msg::kSurfaceTableNames[static_cast<unsigned>(p.numbering)], p.limit, p.count, element,
-                              p.first, numberList(p.surfaces).c_str())
+                              p.first, listedNumbers(p.surfaces).c_str())
                         .text();
             counted("first");
             add("surfaces", numbersOf(p.surfaces));

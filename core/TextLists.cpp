@@ -9,6 +9,13 @@ std::string listedText(const std::vector<std::string>& items, const char* conjun
     return text;
 }
 
+std::string listedNumbers(const std::bitset<256>& numbers) {
+    std::vector<std::string> set;
+    for (unsigned n = 0; n < numbers.size(); ++n)
+        if (numbers.test(n)) set.push_back(std::to_string(n));
+    return listedText(set, "and");
+}
+
 std::string lowerCase(std::string text) {
     for (char& c : text)
         if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
