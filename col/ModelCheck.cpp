@@ -96,7 +96,8 @@ bool checkBounds(const ColBounds& bounds, Problems& out) {
     return !inverted;
 }
 
-// Non-finite numbers, and with bounds, how far each vertex lies outside them.
+// Non-finite numbers and coordinates outside what COL2 holds, and with bounds, how far each
+// vertex lies outside them.
 void checkVertices(const ZorContainer<Vertex>& vertices, ModelPart part, const ColBounds* bounds, Problems& out) {
     // Nearly every vertex lies inside the bounds and well inside what COL2 holds: it costs six
     // comparisons. Only the others are measured.
