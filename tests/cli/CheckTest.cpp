@@ -264,6 +264,21 @@ TEST(Check, CountsWhatItCheckedAndTellsUsageErrorsApart) {
               "--game: GAME must be iii, vc or sa\nRun with --help for more information.\n");
 }
 
+TEST(Check, HelpTellsTheChecksAndTheSurfaceTables) {
+    const TempDir dir;
+    const CommandResult help = runZorcol({"check", "--help"}, dir.path().string());
+    EXPECT_EQ(help.status, 0);
+    for (const char* text :
+         {"report what is wrong in the models of each INPUT (bounds, face groups, faces, vertices, surfaces, names) and "
+          "bytes after them that were not read; the exit status is 1 when anything is found\n",
+          "  --game TEXT:GAME            hold every surface number against the table of GAME: iii or vc (0 to 34) or "
+          "sa (0 to 178); without it, each model's own game's (GTA entries of version 1, lcs and vcs: III/VC; "
+          "versions 2 to 4: San Andreas), and bully and manhunt numbers, which belong to no GTA table, are not held "
+          "against any\n",
+          "  --json                      print one JSON array instead of lines\n"})
+        EXPECT_NE(help.out.find(text), std::string::npos) << text << "\n" << help.out;
+}
+
 // The bundled samples are made like real files; what check finds in them is what they hold:
 // sample bounds drawn around the geometry with a sphere whose radius falls short of the
 // box's corners, spheres reaching over the top of their models, light values in the COLL
