@@ -2,7 +2,7 @@
 
 #include "app/Messages.h"
 #include "col/ModelGeometry.h"
-#include "core/BinaryFiles.h"
+#include "core/AtomicOutputFile.h"
 #include "core/EscapedText.h"
 #include "core/ShortestDecimal.h"
 
@@ -839,8 +839,9 @@ std::uint64_t GltfExport::fileSize() const { return scene->fileSize(); }
 void GltfExport::write(WritableBinaryData& out) const { scene->write(out); }
 
 void GltfExport::write(const char* path) const {
-    WritableBinaryFile file(path);
+    AtomicOutputFile file(path);
     scene->write(file);
+    file.commit();
 }
 
 const GltfExportReport& GltfExport::report() const { return scene->report(); }

@@ -2,6 +2,7 @@
 
 #include "app/Messages.h"
 #include "col/GTAColFileWriter.h"
+#include "core/AtomicOutputFile.h"
 #include "core/BinaryFiles.h"
 #include "core/EscapedText.h"
 #include "core/Messages.h"
@@ -995,9 +996,9 @@ void importFile(const ImportRequest& request, ImportResult& result) {
     result.import.nodesLeftOut = file.nodesLeftOut();
     conversion.step = ConversionStep::closing;
     writer->finish();
-    DeferredBinaryFile output(conversion.outputPath);
+    AtomicOutputFile output(conversion.outputPath);
     archive.writeTo(output);
-    output.create();
+    output.commit();
     conversion.step = ConversionStep::finished;
 }
 

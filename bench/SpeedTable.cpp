@@ -2,7 +2,9 @@
 // for a generated archive of every input format (at least 200 MB each), converted to every
 // output version, the best of several conversions with a warm page cache beside the best of
 // as many copies, their ratio and the conversion's peak memory; then check beside cat in the
-// same way; then the throughput of dump and info.
+// same way; then the throughput of dump and info. zorcol writes its output through to the
+// disk (one fsync) before it puts it in place, so beside a conversion the copy is timed a
+// second time with the same: `cat in > out && sync out`.
 //
 //   zorcol-speed [--runs N] [--megabytes M] [--convert-only | --check-only] ZORCOL WORKDIR
 //
@@ -53,7 +55,7 @@ struct Archive {
 struct Timing {
     double seconds = 0;
     long peakKibibytes = 0;
-    // Processor time, user and system: what the command costs whatever else runs beside it.
+    // User and system time: the work of the program itself, without its waits for the disk.
     double processorSeconds = 0;
 };
 
@@ -88,9 +90,7 @@ Timing run(const std::vector<std::string>& arguments, const std::string& stdoutP
         for (const std::string& argument : arguments) command += " " + argument;
         fail("failed:" + command);
     }
-    const auto seconds = [](const timeval& t) {
-        return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6;
-    };
+    const auto seconds = [](const timeval& time) { return static_cast<double>(time.tv_sec) + time.tv_usec / 1e6; };
     return Timing{std::chrono::duration<double>(end - start).count(), usage.ru_maxrss,
                   seconds(usage.ru_utime) + seconds(usage.ru_stime)};
 }
@@ -125,14 +125,16 @@ Archive archiveOf(const FormatRow& row, const fs::path& directory, double megaby
 }
 
 struct Best {
-    Timing zorcol{1e9, 0};
-    Timing cat{1e9, 0};
+    Timing zorcol{1e9, 0, 1e9};
+    Timing cat{1e9, 0, 1e9};
+    Timing syncedCat{1e9, 0, 1e9};
     double outputMegabytes = 0;
 };
 
-// command and `cat` of the same archive into out, taking turns so that both meet the same
+// command and `cat` of the same archive into out, taking turns so that all meet the same
 // state of the machine. The file that command writes, if any, is removed before each run;
-// outputMegabytes is its size after the last.
+// outputMegabytes is its size after the last. Only a command that writes is timed beside the
+// synced copy too.
 Best besideCat(const std::vector<std::string>& command, const fs::path& written, const Archive& archive,
                const fs::path& out, int runs) {
     const fs::path catOut = out / "cat";
@@ -142,17 +144,23 @@ Best besideCat(const std::vector<std::string>& command, const fs::path& written,
     // Data written before (the build, earlier rows) goes to the disk now, not during the rounds.
     sync();
     // One untimed round warms the page cache and the programs.
+    const std::string syncedCopy = "cat \"$0\" > \"$1\" && sync \"$1\"";
     for (int round = -1; round < runs; ++round) {
         fs::remove(copied);
         const Timing cat = run({"cat", archive.path}, copied.string());
-        if (!written.empty()) fs::remove(written);
+        if (!written.empty()) {
+            fs::remove(copied);
+            const Timing syncedCat = run({"sh", "-c", syncedCopy, archive.path, copied.string()}, "/dev/null");
+            if (round >= 0 && syncedCat.seconds < best.syncedCat.seconds) best.syncedCat = syncedCat;
+            fs::remove(written);
+        }
         const Timing zorcol = run(command, "/dev/null");
         if (round < 0) continue;
         if (cat.seconds < best.cat.seconds) best.cat = cat;
         if (zorcol.seconds < best.zorcol.seconds) best.zorcol.seconds = zorcol.seconds;
-        if (round == 0 || zorcol.processorSeconds < best.zorcol.processorSeconds)
-            best.zorcol.processorSeconds = zorcol.processorSeconds;
         if (zorcol.peakKibibytes > best.zorcol.peakKibibytes) best.zorcol.peakKibibytes = zorcol.peakKibibytes;
+        if (zorcol.processorSeconds < best.zorcol.processorSeconds)
+            best.zorcol.processorSeconds = zorcol.processorSeconds;
     }
     if (!written.empty()) {
         best.outputMegabytes = static_cast<double>(fs::file_size(written)) / 1e6;
@@ -214,15 +222,18 @@ int main(int argc, char** argv) {
     for (const FormatRow& row : kFormats) archives.push_back(archiveOf(row, work / "archives", megabytes));
 
     if (!checkOnly) {
-        std::printf("\nconvert: best of %d, page cache warm; ratio = zorcol / cat\n", runs);
-        std::printf("%-8s %-5s %9s %8s %9s %9s %7s %7s %9s\n", "format", "to", "input MB", "models", "output MB",
-                    "zorcol s", "cat s", "ratio", "peak MiB");
+        std::printf("\nconvert: best of %d, page cache warm; ratio = zorcol / cat, synced = zorcol / (cat && sync);\n"
+                    "cpu s = zorcol's user and system time\n",
+                    runs);
+        std::printf("%-8s %-5s %9s %8s %9s %9s %7s %7s %11s %7s %7s %9s\n", "format", "to", "input MB", "models",
+                    "output MB", "zorcol s", "cat s", "ratio", "cat+sync s", "synced", "cpu s", "peak MiB");
         for (const Archive& archive : archives) {
             for (const char* version : {"col2", "coll", "col3"}) {
                 const Best best = convertBeside(zorcol, archive, version, work / "out", runs);
-                std::printf("%-8s %-5s %9.1f %8u %9.1f %9.3f %7.3f %7.2f %9.1f\n", archive.row->name, version,
-                            archive.megabytes, archive.models, best.outputMegabytes, best.zorcol.seconds,
-                            best.cat.seconds, best.zorcol.seconds / best.cat.seconds,
+                std::printf("%-8s %-5s %9.1f %8u %9.1f %9.3f %7.3f %7.2f %11.3f %7.2f %7.3f %9.1f\n", archive.row->name,
+                            version, archive.megabytes, archive.models, best.outputMegabytes, best.zorcol.seconds,
+                            best.cat.seconds, best.zorcol.seconds / best.cat.seconds, best.syncedCat.seconds,
+                            best.zorcol.seconds / best.syncedCat.seconds, best.zorcol.processorSeconds,
                             static_cast<double>(best.zorcol.peakKibibytes) / 1024);
                 std::fflush(stdout);
             }

@@ -11,6 +11,8 @@
 #include "col/ModelDump.h"
 #include "core/BinaryFiles.h"
 #include "core/EscapedText.h"
+#include "core/Interrupts.h"
+#include "core/Messages.h"
 #include "core/Platform.h"
 #include "core/ShortestDecimal.h"
 #include "core/TextFiles.h"
@@ -58,11 +60,14 @@ private:
     int width = 0;
 };
 
-// The text of what step throws, or nothing when it succeeds.
+// The text of what step throws, or nothing when it succeeds. An interruption is no failure:
+// it goes on to the caller.
 std::optional<std::string> failureOf(const std::function<void()>& step) {
     try {
         step();
         return std::nullopt;
+    } catch (const Interruption&) {
+        throw;
     } catch (const ZorString& error) {
         return std::string(error.text());
     } catch (...) {
@@ -137,6 +142,8 @@ public:
         return dictionaries.forMapping(index);
     }
 
+    bool namedByUser() const override { return !settings.dictionaryPath.empty(); }
+
 private:
     const ConvertSettings& settings;
     MaterialDictionaries dictionaries;
@@ -173,19 +180,44 @@ std::vector<std::string> refusalsBeforeWriting(const OutputSettings& settings, c
     return refusals;
 }
 
-// A missing output directory is made; an output path that is something else is a usage error.
-int prepareOutputDirectory(const std::string& directory) {
-    std::error_code error;
-    const fs::path path = fs::u8path(directory);
-    if (fs::exists(path, error)) {
-        if (fs::is_directory(path, error)) return kExitSuccess;
-        std::fprintf(stderr, "zorcol: %s\n", ZorString(msg::kOutputNotDirectory, 128, directory.c_str()).text());
-        return kExitUsage;
+// The output directory of a run. A missing one is made, with its parents, and what was made
+// is removed again at the end where the run put nothing into it.
+class OutputDirectory {
+public:
+    ~OutputDirectory() {
+        std::error_code error;
+        for (const fs::path& directory : made)
+            if (!fs::remove(directory, error)) return;
     }
-    if (fs::create_directories(path, error) || fs::is_directory(path, error)) return kExitSuccess;
-    std::fprintf(stderr, "zorcol: %s\n", ZorString(msg::kOutputDirectoryNotCreated, 128, directory.c_str()).text());
-    return kExitFailure;
-}
+
+    // kExitSuccess, or the exit status of the problem reported: a path that is something
+    // else is a usage error.
+    int prepare(const std::string& directory) {
+        std::error_code error;
+        const fs::path path = fs::u8path(directory);
+        if (fs::exists(path, error)) {
+            if (fs::is_directory(path, error)) return kExitSuccess;
+            std::fprintf(stderr, "zorcol: %s\n", ZorString(msg::kOutputNotDirectory, 128, directory.c_str()).text());
+            return kExitUsage;
+        }
+        std::vector<fs::path> missing;
+        for (fs::path part = path; !part.empty() && !fs::exists(part, error); part = part.parent_path()) {
+            missing.push_back(part);
+            if (part == part.parent_path()) break;
+        }
+        if (fs::create_directories(path, error) || fs::is_directory(path, error)) {
+            made = std::move(missing);
+            return kExitSuccess;
+        }
+        std::fprintf(stderr, "zorcol: %s\n",
+                     ZorString(msg::kOutputDirectoryNotCreated, 128, directory.c_str(), error.message().c_str()).text());
+        return kExitFailure;
+    }
+
+private:
+    // The directories made, deepest first.
+    std::vector<fs::path> made;
+};
 
 }  // namespace
 
@@ -206,10 +238,18 @@ enum class Inputs { collision, gltf };
 // refusals that hold before anything is written, and reports each input: its failure and a
 // hint, or its warnings; with more than one input, a summary.
 int writeEach(const OutputSettings& settings, const char* extension, Inputs inputs, const WriteOne& writeOne) {
-    if (const int status = prepareOutputDirectory(settings.outputDirectory); status != kExitSuccess) return status;
+    catchInterrupts();
+    OutputDirectory directory;
+    if (const int status = directory.prepare(settings.outputDirectory); status != kExitSuccess) return status;
     const std::vector<std::string> refusals = refusalsBeforeWriting(settings, extension);
 
     unsigned written = 0, failed = 0, withWarnings = 0;
+    const auto summarise = [&] {
+        std::fflush(stdout);
+        if (settings.inputs.size() > 1)
+            std::fprintf(stderr, msg::kSummary, written, static_cast<unsigned>(settings.inputs.size()), failed,
+                         withWarnings);
+    };
     Progress progress(settings.inputs.size());
     for (std::size_t i = 0; i < settings.inputs.size(); ++i) {
         const std::string& input = settings.inputs[i];
@@ -218,13 +258,26 @@ int writeEach(const OutputSettings& settings, const char* extension, Inputs inpu
         std::optional<std::string> refusal = refusals[i].empty() ? std::nullopt : std::optional(refusals[i]);
         ConversionResult result;
         Warnings moreWarnings;
-        const std::optional<std::string> failure = refusal ? std::nullopt : failureOf([&] {
-            if (inputs == Inputs::collision) format = formatOf(input, settings.format, settings.verbose, stdout);
-            refusal = writeOne(input, format, result, moreWarnings);
-        });
+        std::optional<std::string> failure;
+        try {
+            if (!refusal) failure = failureOf([&] {
+                if (inputs == Inputs::collision) format = formatOf(input, settings.format, settings.verbose, stdout);
+                refusal = writeOne(input, format, result, moreWarnings);
+            });
+        } catch (const Interruption& stop) {
+            progress.clear();
+            const std::string output = outputPathFor(input, settings.outputDirectory, extension);
+            std::fprintf(stderr, "%s\n", ZorString(msg::kInterrupted, 128, output.c_str()).text());
+            summarise();
+            return stop.exitStatus;
+        }
         progress.clear();
         if (failure) {
             std::fprintf(stderr, msg::kInputFailed, input.c_str(), msg::kConversionFailed, failure->c_str());
+            if (result.keptModelsBeforeFailure)
+                std::fprintf(stderr, msg::kKeptBeforeFailure, input.c_str(), result.outputPath.c_str(),
+                             countedText(result.modelCount, msg::kModelNoun, msg::kModelsNoun).c_str(),
+                             result.inputBytesConverted);
             if (result.step == ConversionStep::reading && inputs == Inputs::collision) hintAtOtherFormat(input, format);
         } else if (refusal) {
             report(input, *refusal);
@@ -241,12 +294,10 @@ int writeEach(const OutputSettings& settings, const char* extension, Inputs inpu
             for (const std::string& warning : warnings)
                 std::fprintf(stderr, msg::kInputWarning, input.c_str(), warning.c_str());
         if (settings.verbose)
-            std::printf(msg::kConverted, input.c_str(), result.outputPath.c_str(), result.modelCount);
+            std::printf(msg::kConverted, input.c_str(), result.outputPath.c_str(),
+                        countedText(result.modelCount, msg::kModelNoun, msg::kModelsNoun).c_str());
     }
-    std::fflush(stdout);
-    if (settings.inputs.size() > 1)
-        std::fprintf(stderr, msg::kSummary, written, static_cast<unsigned>(settings.inputs.size()), failed,
-                     withWarnings);
+    summarise();
     return failed == 0 ? kExitSuccess : kExitFailure;
 }
 
@@ -287,17 +338,42 @@ int runImport(const ImportSettings& settings) {
     return writeEach(settings, "col", Inputs::gltf, importOne);
 }
 
+namespace {
+
+using VersionedModelUse = std::function<void(const CollisionModel& model, const char* version)>;
+
+// Reads every model of input in format, handing each to use with its version (the entry's
+// where the format has versions, else the format's label); then the warnings about what
+// follows the models and was not read.
+Warnings readEach(const std::string& input, InputFormat format, const VersionedModelUse& use) {
+    LossReport unread;
+    unread.unreadBytes = readEachModel(format, input, [&](const CollisionModel& model, const ModelSource& source) {
+        const char* version = source.modelVersion();
+        use(model, version != nullptr ? version : formatInfo(format).label);
+    });
+    return lossWarnings(unread, format);
+}
+
+void printWarnings(const std::string& input, const Warnings& warnings) {
+    std::fflush(stdout);
+    for (const std::string& warning : warnings) std::fprintf(stderr, msg::kInputWarning, input.c_str(), warning.c_str());
+}
+
+}  // namespace
+
 int runDump(const ReadSettings& settings) {
     const std::string& input = settings.inputs.front();
+    Warnings warnings;
     const std::optional<std::string> failure = failureOf([&] {
         unsigned number = 0;
-        readEachModel(formatOf(input, settings.format, settings.verbose, stderr), input,
-                      [&](const CollisionModel& model, const ModelSource&) {
-                          printModel(model, number++, StdWriter::output());
-                      });
+        warnings = readEach(input, formatOf(input, settings.format, settings.verbose, stderr),
+                            [&](const CollisionModel& model, const char*) {
+                                printModel(model, number++, StdWriter::output());
+                            });
     });
     std::fflush(stdout);
     if (failure) report(input, *failure);
+    printWarnings(input, warnings);
     return failure ? kExitFailure : kExitSuccess;
 }
 
@@ -329,35 +405,38 @@ ModelCounts countsOf(const CollisionModel& model) {
     return counts;
 }
 
-void printRow(const std::string& name, const ModelCounts& c) {
-    std::printf(msg::kInfoRow, name.c_str(), c.spheres, c.boxes, c.vertices, c.faces, c.faceGroups, c.lines,
+void printRow(const std::string& name, const char* version, const ModelCounts& c) {
+    std::printf(msg::kInfoRow, name.c_str(), version, c.spheres, c.boxes, c.vertices, c.faces, c.faceGroups, c.lines,
                 c.shadowFaces);
 }
 
 int printTables(const ReadSettings& settings) {
     int status = kExitSuccess;
     for (const std::string& input : settings.inputs) {
-        std::printf(msg::kInfoHeader, input.c_str(), "name", "spheres", "boxes", "vertices", "faces", "face groups",
-                    "lines", "shadow faces");
+        std::printf(msg::kInfoHeader, input.c_str(), "name", "version", "spheres", "boxes", "vertices", "faces",
+                    "face groups", "lines", "shadow faces");
         ModelCounts total;
         unsigned models = 0;
+        Warnings warnings;
         const std::optional<std::string> failure = failureOf([&] {
-            const InputFormat format = formatOf(input, settings.format, settings.verbose, stderr);
-            readEachModel(format, input, [&](const CollisionModel& model, const ModelSource&) {
-                const ModelCounts counts = countsOf(model);
-                printRow(escapedText(model.name.text()), counts);
-                total.add(counts);
-                ++models;
-            });
+            warnings = readEach(input, formatOf(input, settings.format, settings.verbose, stderr),
+                                [&](const CollisionModel& model, const char* version) {
+                                    const ModelCounts counts = countsOf(model);
+                                    printRow(escapedText(model.name.text()), version, counts);
+                                    total.add(counts);
+                                    ++models;
+                                });
         });
         if (failure) {
             std::fflush(stdout);
             report(input, *failure);
             status = kExitFailure;
         } else {
-            printRow(ZorString(msg::kInfoTotal, 32, models).text(), total);
+            const std::string label =
+                ZorString(msg::kInfoTotal, 32, countedText(models, msg::kModelNoun, msg::kModelsNoun).c_str()).text();
+            printRow(label, "", total);
         }
-        std::fflush(stdout);
+        printWarnings(input, warnings);
     }
     return status;
 }
@@ -366,11 +445,12 @@ nlohmann::ordered_json point(const Vertex& v) {
     return nlohmann::ordered_json::array({shortestDecimal(v.x), shortestDecimal(v.y), shortestDecimal(v.z)});
 }
 
-nlohmann::ordered_json describeModel(const CollisionModel& model) {
+nlohmann::ordered_json describeModel(const CollisionModel& model, const char* version) {
     const ModelCounts counts = countsOf(model);
     const ColBounds& b = model.bounds;
     return nlohmann::ordered_json{
         {"name", escapedText(model.name.text())},
+        {"version", version},
         {"spheres", counts.spheres},
         {"boxes", counts.boxes},
         {"vertices", counts.vertices},
@@ -397,16 +477,18 @@ int printJson(const ReadSettings& settings) {
         const std::string& input = settings.inputs[i];
         std::optional<InputFormat> format;
         unsigned models = 0;
+        Warnings warnings;
         std::printf("%s\n{\"file\":%s", i == 0 ? "" : ",", jsonText(input).c_str());
         const std::optional<std::string> failure = failureOf([&] {
             format = formatOf(input, settings.format, settings.verbose, stderr);
             std::printf(",\"format\":%s,\"models\":[", jsonText(formatInfo(*format).name).c_str());
-            readEachModel(*format, input, [&](const CollisionModel& model, const ModelSource&) {
-                std::printf("%s\n%s", models++ == 0 ? "" : ",", jsonText(describeModel(model)).c_str());
+            warnings = readEach(input, *format, [&](const CollisionModel& model, const char* version) {
+                std::printf("%s\n%s", models++ == 0 ? "" : ",", jsonText(describeModel(model, version)).c_str());
             });
         });
         if (format) std::printf("]");
         if (!format) std::printf(",\"format\":null");
+        std::printf(",\"warnings\":%s", jsonText(warnings).c_str());
         if (failure) {
             std::printf(",\"error\":%s", jsonText(*failure).c_str());
             status = kExitFailure;
@@ -487,17 +569,17 @@ int printProblemLines(const CheckSettings& settings) {
         }
     }
     const std::string problems = tally.problems == 0 ? std::string(msg::kNoProblems)
-                                                     : countedText(tally.problems, msg::kProblemNouns[0],
-                                                                   msg::kProblemNouns[1]);
+                                                     : countedText(tally.problems, msg::kProblemNoun,
+                                                                   msg::kProblemsNoun);
     const std::string failed = tally.failed == 0 ? std::string()
                                                  : ZorString(msg::kFilesFailed, 32,
-                                                             countedText(tally.failed, msg::kFileNouns[0],
-                                                                         msg::kFileNouns[1])
+                                                             countedText(tally.failed, msg::kFileNoun,
+                                                                         msg::kFilesNoun)
                                                                  .c_str())
                                                        .text();
     std::fprintf(stderr, msg::kCheckSummary,
-                 countedText(tally.models, msg::kModelNouns[0], msg::kModelNouns[1]).c_str(),
-                 countedText(tally.files, msg::kFileNouns[0], msg::kFileNouns[1]).c_str(), problems.c_str(),
+                 countedText(tally.models, msg::kModelNoun, msg::kModelsNoun).c_str(),
+                 countedText(tally.files, msg::kFileNoun, msg::kFilesNoun).c_str(), problems.c_str(),
                  failed.c_str());
     return checkStatus(tally);
 }

@@ -17,9 +17,9 @@ public:
 
     // Version 1 entries are GTA III's and Vice City's; versions 2 to 4 San Andreas'.
     SurfaceNumbering surfaceNumbering() const override { return numbering; }
-    // Version 1 entries (those with III/VC numbers) keep four surface bytes, but light values
-    // came with version 2.
-    bool versionHasLight() const override { return numbering == SurfaceNumbering::sanAndreas; }
+    const char* modelVersion() const override;
+    // Version 1 entries keep four surface bytes, but light values came with version 2.
+    bool versionHasLight() const override { return entryVersion != 'L'; }
 
 protected:
     void readEntry(CollisionModel& model, ReadableBinaryData& entry, char version) override;
@@ -29,6 +29,8 @@ private:
     void readVersion2To4(CollisionModel& model, ReadableBinaryData& entry, const char* name, char version);
 
     SurfaceNumbering numbering = SurfaceNumbering::sanAndreas;
+    // The version character of the entry read last.
+    char entryVersion = '2';
 
     // The sections of versions 2 to 4, read into the model being decoded.
     ModelSection<ColObject<Sphere>, ColObject<Sphere>> spheres{next.spheres};

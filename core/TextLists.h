@@ -14,5 +14,5 @@ std::string listedNumbers(const std::bitset<256>& numbers);
 // files and options compare so without regard to letter case, whatever the locale.
 std::string lowerCase(std::string text);
 
-// A count with its noun in the number it agrees with: "1 model", "3 models".
+// A count and its noun, one or many as the count asks: "1 model", "0 models", "2 models".
 std::string countedText(unsigned long long count, const char* one, const char* many);

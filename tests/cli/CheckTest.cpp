@@ -230,7 +230,8 @@ TEST(Check, PrintsOneJsonArrayWithTheProblemsOfEachModelAndInput) {
          "problems": [
             {"check": "unread-bytes", "message": "", "count": 4, "offset": 0}
          ]},
-        {"file": "missing.col", "format": null, "error": "failed to open file missing.col for binary reading"}
+        {"file": "missing.col", "format": null,
+         "error": "failed to open file missing.col for binary reading: No such file or directory"}
     ])json");
     const std::size_t junk = models.size() + 4;
     expected[0]["problems"][0]["message"] =
@@ -251,7 +252,7 @@ TEST(Check, CountsWhatItCheckedAndTellsUsageErrorsApart) {
     const CommandResult mixed = runZorcol({"check", "good.col", "missing.col", "bad.col"}, dir.path().string());
     EXPECT_EQ(mixed.status, 1);
     EXPECT_EQ(mixed.err,
-              "missing.col: failed to open file missing.col for binary reading\n"
+              "missing.col: failed to open file missing.col for binary reading: No such file or directory\n"
               "checked 2 models in 3 files: 2 problems; 1 file failed\n");
 
     for (const std::vector<std::string>& usage : {std::vector<std::string>{"check", "--game", "bully", "good.col"},

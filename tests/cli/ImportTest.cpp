@@ -157,8 +157,8 @@ TEST(Import, RefusesAndReportsAsConvertDoes) {
     const CommandResult result = runZorcol(
         {"import", "-v", "--to", "col2", "-o", "out", good, bad, first, second, archive}, dir.path().string());
     EXPECT_EQ(result.status, 1);
-    EXPECT_EQ(result.out, good + " -> " + (fs::path("out") / "good.col").string() + ": 1 models\n" + first + " -> " +
-                              (fs::path("out") / "wall.col").string() + ": 1 models\n");
+    EXPECT_EQ(result.out, good + " -> " + (fs::path("out") / "good.col").string() + ": 1 model\n" + first + " -> " +
+                              (fs::path("out") / "wall.col").string() + ": 1 model\n");
     EXPECT_EQ(result.err,
               "warning: " + good + ": shadow meshes left out: 1, with 2 faces; COL2 holds no shadow mesh\n" +
                   "warning: " + good + ": materials that name no surface, read as surface 0: \"Material.001\"\n" + bad +
