@@ -161,11 +161,8 @@ void writeFile(InputFormat format, const std::string& inputPath, const WriterOpe
 
 }  // namespace
 
-void convertFile(const ConversionRequest& request, DictionarySource& dictionaries, ConversionResult& result) {
-    result = ConversionResult();
-    result.outputPath = outputPathFor(request.inputPath, request.outputDirectory, "col");
+ModelChanges changesFor(const ConversionRequest& request, DictionarySource& dictionaries) {
     const SurfaceNumbering outputNumbering = versionInfo(request.version).numbering;
-    result.losses.outputNumbering = outputNumbering;
     ModelChanges changes;
     changes.recomputeBounds = request.recomputeBounds;
     changes.buildFaceGroups = request.buildFaceGroups && versionInfo(request.version).holdsFaceGroups;
@@ -186,7 +183,15 @@ void convertFile(const ConversionRequest& request, DictionarySource& dictionarie
         }
         changes.dictionaries[n] = dictionaries.forMapping(index);
     }
-    writeFile(request.format, request.inputPath, versionInfo(request.version).openWriter, changes, true, result);
+    return changes;
+}
+
+void convertFile(const ConversionRequest& request, DictionarySource& dictionaries, ConversionResult& result) {
+    result = ConversionResult();
+    result.outputPath = outputPathFor(request.inputPath, request.outputDirectory, "col");
+    result.losses.outputNumbering = versionInfo(request.version).numbering;
+    writeFile(request.format, request.inputPath, versionInfo(request.version).openWriter,
+              changesFor(request, dictionaries), true, result);
 }
 
 void exportFile(InputFormat format, const std::string& inputPath, const std::string& outputDirectory,

@@ -3,6 +3,7 @@
 #include "app/MaterialDictionaries.h"
 #include "col/GTAColFileReader.h"
 #include "core/TextLists.h"
+#include "dff/DffColFileReader.h"
 #include "readers/BullyColFileReader.h"
 #include "readers/MHColFileReader.h"
 #include "readers/StoriesColFileReader.h"
@@ -45,6 +46,13 @@ const InputFormatInfo kFormats[kInputFormatCount] = {
          return std::make_unique<MHColFileReader>(input);
      },
      MHColFileReader::recognise},
+    // Its entries are GTA entries, whose numbers the entry's version tells; a DFF never
+    // has the name of its output.
+    {InputFormat::dff, "dff", "DFF", "*.dff", true, kVcToSa,
+     [](ReadableBinaryData& input, const char* inputPath) -> std::unique_ptr<ColFileReader> {
+         return std::make_unique<DffColFileReader>(input, inputPath != nullptr ? inputPath : "");
+     },
+     DffColFileReader::recognise},
 };
 
 }  // namespace
@@ -54,7 +62,7 @@ const InputFormatInfo& formatInfo(InputFormat format) { return kFormats[static_c
 const InputFormatInfo* inputFormats() { return kFormats; }
 
 bool parseInputFormat(const std::string& text, InputFormat& format) {
-    const std::string wanted = lowerCase(text);
+    const std::string wanted = asciiLowerCase(text);
     for (const InputFormatInfo& info : kFormats) {
         if (info.name == wanted) {
             format = info.format;

@@ -25,7 +25,7 @@ const OutputVersionInfo& versionInfo(OutputVersion version) { return kVersions[s
 const OutputVersionInfo* outputVersions() { return kVersions; }
 
 bool parseOutputVersion(const std::string& text, OutputVersion& version) {
-    const std::string wanted = lowerCase(text);
+    const std::string wanted = asciiLowerCase(text);
     for (const OutputVersionInfo& info : kVersions) {
         if (info.name == wanted) {
             version = info.version;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/EmbedRun.h"
 #include "app/InputFormat.h"
 #include "app/OutputVersion.h"
 
@@ -33,6 +34,17 @@ struct ImportSettings : OutputSettings {
     OutputVersion version = OutputVersion::col2;
 };
 
+// The inputs are DFF files; format is the format of collisionPath.
+struct EmbedSettings : ConvertSettings {
+    std::string collisionPath;
+    std::string modelName;
+    CollisionChunkKind chunk = CollisionChunkKind::standard;
+    // Take the collision out instead; there is no collision input.
+    bool remove = false;
+    // Write over each DFF instead of into the output directory.
+    bool inPlace = false;
+};
+
 struct ReadSettings {
     std::optional<InputFormat> format;
     bool verbose = false;
@@ -43,6 +55,7 @@ struct ReadSettings {
 int runConvert(const ConvertSettings& settings);
 int runExport(const OutputSettings& settings);
 int runImport(const ImportSettings& settings);
+int runEmbed(const EmbedSettings& settings);
 // Prints the one input of settings.
 int runDump(const ReadSettings& settings);
 int runInfo(const ReadSettings& settings);

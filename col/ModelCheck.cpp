@@ -204,7 +204,7 @@ void checkName(const ZorString& name, unsigned modelNumber, std::unordered_map<s
     if (!isTextName(reinterpret_cast<const unsigned char*>(text), length))
         out.push_back(problemOf(CheckId::nameNotText, ModelPart::name));
     // The games look names up without regard to letter case.
-    const auto found = firstWithName.emplace(lowerCase(std::string(text, length)), modelNumber);
+    const auto found = firstWithName.emplace(asciiLowerCase(std::string(text, length)), modelNumber);
     if (!found.second) {
         Problem problem = problemOf(CheckId::repeatedName, ModelPart::name);
         problem.other = found.first->second;

@@ -38,6 +38,7 @@ public:
     void write(const void* source, unsigned count) override;
     // Writes everything held to out, in transfers that each fit a count.
     void writeTo(WritableBinaryData& out) const;
+    const std::vector<unsigned char>& bytesHeld() const { return bytes; }
 
 private:
     std::vector<unsigned char> bytes;
