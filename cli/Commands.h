@@ -78,3 +78,11 @@ int runEmbed(const EmbedSettings& settings);
 // Prints the one input of settings.
 int runDump(const ReadSettings& settings);
 int runInfo(const ReadSettings& settings);
+
+struct CheckSettings : ReadSettings {
+    // The numbering whose surface table every model is held against; empty: each model's own.
+    std::optional<SurfaceNumbering> surfaceTable;
+};
+
+// Exit status 0 when nothing is found, 1 when a problem is or an input fails.
+int runCheck(const CheckSettings& settings);

@@ -97,6 +97,31 @@ inline constexpr char kEmbedNeedsFiles[] = "zorcol: embed needs COLLISION and at
 
 }  // namespace msg
 
+// Every text of the command check.
+namespace msg {
+
+inline constexpr char kCheckHelp[] =
+    "report what is wrong in the models of each INPUT (bounds, face groups, faces, vertices, surfaces, names) and "
+    "bytes after them that were not read; the exit status is 1 when anything is found";
+inline constexpr char kGameHelp[] =
+    "hold every surface number against the table of GAME: iii or vc (0 to %u) or sa (0 to %u); without it, each "
+    "model's own game's (GTA entries of version 1, lcs and vcs: III/VC; versions 2 to 4: San Andreas), and bully "
+    "and manhunt numbers, which belong to no GTA table, are not held against any";
+inline constexpr char kGameChoices[] = "GAME must be %s";
+inline constexpr char kCheckJsonHelp[] = "print one JSON array instead of lines";
+inline constexpr char kModelProblem[] = "%s: model %u \"%s\": %s [%s]\n";
+inline constexpr char kInputProblemFound[] = "%s: %s [%s]\n";
+inline constexpr char kCheckSummary[] = "checked %s in %s: %s%s\n";
+inline constexpr char kNoProblems[] = "no problems";
+inline constexpr char kFilesFailed[] = "; %s failed";
+// Counted nouns beside those of every run (kModelNoun): "1 file", "2 problems".
+inline constexpr char kFileNoun[] = "file";
+inline constexpr char kFilesNoun[] = "files";
+inline constexpr char kProblemNoun[] = "problem";
+inline constexpr char kProblemsNoun[] = "problems";
+
+}  // namespace msg
+
 // Every text of the command import.
 namespace msg {
 

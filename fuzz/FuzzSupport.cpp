@@ -9,6 +9,8 @@
 #include "app/OutputVersion.h"
 #include "img/ImageArchiveWriter.h"
 #include "img/ImageDirectory.h"
+#include "app/ProblemReport.h"
+#include "col/ModelCheck.h"
 #include "core/BinaryBuffer.h"
 #include "dff/DffColFileReader.h"
 #include "readers/ColNameDictionary.h"
@@ -111,6 +113,27 @@ private:
     std::unique_ptr<ModelWriter> writers[kOutputVersionCount + 1];
 };
 
+// Hands on the models of a source, each checked as zorcol check checks it, and its problems
+// put into words, before anything changes it.
+class CheckingSource : public ModelSource {
+public:
+    explicit CheckingSource(ModelSource& source) : source(source) {}
+
+    bool readModel(CollisionModel& model) override {
+        if (!source.readModel(model)) return false;
+        checker.check(model, source, problems);
+        for (const Problem& problem : problems) reportOf(problem);
+        return true;
+    }
+    SurfaceNumbering surfaceNumbering() const override { return source.surfaceNumbering(); }
+    bool versionHasLight() const override { return source.versionHasLight(); }
+
+private:
+    ModelSource& source;
+    ModelChecker checker;
+    std::vector<Problem> problems;
+};
+
 }  // namespace
 
 int fuzzReader(InputFormat format, FuzzInput input, const std::uint8_t* data, std::size_t size) {
@@ -140,8 +163,9 @@ int fuzzReader(InputFormat format, FuzzInput input, const std::uint8_t* data, st
         changes.recomputeBounds = true;
         changes.buildFaceGroups = true;
         ConversionResult result;
-        convertModels(*reader, writer, changes, result);
-        findNonZeroBytes(collision, reader->endOfModels());
+        CheckingSource checked(*reader);
+        convertModels(checked, writer, changes, result);
+        reportOf(unreadBytesProblem(findNonZeroBytes(collision, reader->endOfModels())));
         writer.finish();
     } catch (const ZorString&) {
     }
@@ -171,7 +195,8 @@ int fuzzImport(const std::uint8_t* data, std::size_t size) {
         changes.recomputeBounds = true;
         changes.buildFaceGroups = true;
         ConversionResult result;
-        convertModels(reader, writer, changes, result);
+        CheckingSource checked(reader);
+        convertModels(checked, writer, changes, result);
         writer.finish();
         importWarnings(reader.report());
     } catch (const ZorString&) {
