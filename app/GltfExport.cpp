@@ -1,6 +1,7 @@
 #include "app/GltfExport.h"
 
 #include "app/Messages.h"
+#include "col/ModelGeometry.h"
 #include "core/AtomicOutputFile.h"
 #include "core/EscapedText.h"
 #include "core/ShortestDecimal.h"
@@ -182,7 +183,7 @@ std::vector<double> surfaceColour(std::uint8_t material) {
     return colour;
 }
 
-bool isFinite(const Vertex& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+bool isFiniteVertex(const Vertex& v) { return isFinite(v); }
 
 template <typename Records, typename Check>
 bool allOf(const Records& records, Check check) {
@@ -406,21 +407,20 @@ void GltfExport::Scene::rollBack(const Mark& m) {
 void GltfExport::Scene::refuseUnlessWritable(const CollisionModel& model) const {
     const char* name = model.name.text();
     const auto checkFaces = [name](const ZorContainer<ColFace>& faces, unsigned vertexCount) {
-        for (const ColFace& face : faces)
-            for (const std::uint32_t index : {face.a, face.b, face.c})
-                if (index >= vertexCount) throw ZorString(msg::kGltfFaceIndexOutOfRange, 128, name, index, vertexCount);
+        const MissingVertices missing = findMissingVertices(faces, vertexCount);
+        if (missing.faces != 0)
+            throw ZorString(msg::kGltfFaceIndexOutOfRange, 128, name, missing.firstIndex, vertexCount);
     };
     checkFaces(model.faces, model.vertices.count());
     if (model.shadow) checkFaces(model.shadow->faces, model.shadow->vertices.count());
 
     const bool boundsDrawn = std::memcmp(&model.bounds.min, &model.bounds.max, sizeof(Vertex)) != 0;
     const bool numbersFinite =
-        allOf(model.vertices, isFinite) && (!model.shadow || allOf(model.shadow->vertices, isFinite)) &&
-        allOf(model.spheres,
-              [](const ColObject<Sphere>& s) { return isFinite(s.shape.center) && std::isfinite(s.shape.radius); }) &&
-        allOf(model.boxes, [](const ColObject<Box>& b) { return isFinite(b.shape.min) && isFinite(b.shape.max); }) &&
-        allOf(model.lines, [](const Line& l) { return isFinite(l.start) && isFinite(l.end); }) &&
-        allOf(model.faceGroups, [](const FaceGroup& g) { return isFinite(g.min) && isFinite(g.max); }) &&
+        allOf(model.vertices, isFiniteVertex) && (!model.shadow || allOf(model.shadow->vertices, isFiniteVertex)) &&
+        allOf(model.spheres, [](const ColObject<Sphere>& s) { return isFinite(s.shape); }) &&
+        allOf(model.boxes, [](const ColObject<Box>& b) { return isFinite(b.shape); }) &&
+        allOf(model.lines, [](const Line& l) { return isFinite(l); }) &&
+        allOf(model.faceGroups, [](const FaceGroup& g) { return isFinite(g); }) &&
         (!boundsDrawn || (isFinite(model.bounds.min) && isFinite(model.bounds.max)));
     if (!numbersFinite) throw ZorString(msg::kGltfNotFinite, 128, name);
 

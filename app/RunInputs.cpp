@@ -3,11 +3,11 @@
 #include "app/FormatDetection.h"
 #include "app/Messages.h"
 #include "core/Platform.h"
+#include "core/TextLists.h"
 #include "dff/DffColFileReader.h"
 #include "img/ImageArchive.h"
 
 #include <algorithm>
-#include <cctype>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -56,10 +56,8 @@ void addEntries(const std::string& path, const std::optional<InputFormat>& forma
 
 // The same file name, as the platform compares names.
 std::string nameKey(const std::string& path) {
-    std::string key = fs::u8path(path).filename().u8string();
-    if (platform::kNamesIgnoreCase)
-        std::transform(key.begin(), key.end(), key.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return key;
+    const std::string key = fs::u8path(path).filename().u8string();
+    return platform::kNamesIgnoreCase ? asciiLowerCase(key) : key;
 }
 
 }  // namespace

@@ -1,16 +1,17 @@
 // The speed of the real zorcol against `cat in > out` of the same file, in the same run:
 // for a generated archive of every input format (at least 200 MB each), converted to every
 // output version, the best of several conversions with a warm page cache beside the best of
-// as many copies, their ratio and the conversion's peak memory; then the throughput of dump
-// and info. zorcol writes its output through to the disk (one fsync) before it puts it in
-// place, so the copy is timed a second time with the same: `cat in > out && sync out`.
+// as many copies, their ratio and the conversion's peak memory; then check beside cat in the
+// same way; then the throughput of dump and info. zorcol writes its output through to the
+// disk (one fsync) before it puts it in place, so beside a conversion the copy is timed a
+// second time with the same: `cat in > out && sync out`.
 //
 // Then the image archives: img list of 20,000 entries, which reads the directory (and the
 // collision entries, for their format) and not the other entries, at two archive sizes; and
 // img extract of everything beside cat of the archive, with its peak memory, also at 2,000
 // and 20,000 entries in archives of one size.
 //
-//   zorcol-speed [--runs N] [--megabytes M] [--convert-only | --img-only] ZORCOL WORKDIR
+//   zorcol-speed [--runs N] [--megabytes M] [--convert-only | --check-only | --img-only] ZORCOL WORKDIR
 //
 // The archives are made once into WORKDIR/archives and kept; outputs go to WORKDIR/out.
 #include "bench/BenchArchives.h"
@@ -135,15 +136,15 @@ struct Best {
     double outputMegabytes = 0;
 };
 
-// Conversion and copy, taking turns so that both meet the same state of the machine.
-Best convertBeside(const std::string& zorcol, const Archive& archive, const char* version, const fs::path& out,
-                   int runs) {
-    const fs::path zorcolOut = out / "zorcol", catOut = out / "cat";
-    fs::create_directories(zorcolOut);
+// command and `cat` of the same archive into out, taking turns so that all meet the same
+// state of the machine. The file that command writes, if any, is removed before each run;
+// outputMegabytes is its size after the last. Only a command that writes is timed beside the
+// synced copy too.
+Best besideCat(const std::vector<std::string>& command, const fs::path& written, const Archive& archive,
+               const fs::path& out, int runs) {
+    const fs::path catOut = out / "cat";
     fs::create_directories(catOut);
-    const fs::path converted = zorcolOut / (fs::path(archive.path).stem().string() + ".col");
     const fs::path copied = catOut / fs::path(archive.path).filename();
-    std::vector<std::string> convert{zorcol, "convert", "-q", "--to", version, "-o", zorcolOut.string(), archive.path};
     Best best;
     // Data written before (the build, earlier rows) goes to the disk now, not during the rounds.
     sync();
@@ -152,22 +153,35 @@ Best convertBeside(const std::string& zorcol, const Archive& archive, const char
     for (int round = -1; round < runs; ++round) {
         fs::remove(copied);
         const Timing cat = run({"cat", archive.path}, copied.string());
-        fs::remove(copied);
-        const Timing syncedCat = run({"sh", "-c", syncedCopy, archive.path, copied.string()}, "/dev/null");
-        fs::remove(converted);
-        const Timing conversion = run(convert, "/dev/null");
+        if (!written.empty()) {
+            fs::remove(copied);
+            const Timing syncedCat = run({"sh", "-c", syncedCopy, archive.path, copied.string()}, "/dev/null");
+            if (round >= 0 && syncedCat.seconds < best.syncedCat.seconds) best.syncedCat = syncedCat;
+            fs::remove(written);
+        }
+        const Timing zorcol = run(command, "/dev/null");
         if (round < 0) continue;
         if (cat.seconds < best.cat.seconds) best.cat = cat;
-        if (syncedCat.seconds < best.syncedCat.seconds) best.syncedCat = syncedCat;
-        if (conversion.seconds < best.zorcol.seconds) best.zorcol.seconds = conversion.seconds;
-        if (conversion.peakKibibytes > best.zorcol.peakKibibytes) best.zorcol.peakKibibytes = conversion.peakKibibytes;
-        if (conversion.processorSeconds < best.zorcol.processorSeconds)
-            best.zorcol.processorSeconds = conversion.processorSeconds;
+        if (zorcol.seconds < best.zorcol.seconds) best.zorcol.seconds = zorcol.seconds;
+        if (zorcol.peakKibibytes > best.zorcol.peakKibibytes) best.zorcol.peakKibibytes = zorcol.peakKibibytes;
+        if (zorcol.processorSeconds < best.zorcol.processorSeconds)
+            best.zorcol.processorSeconds = zorcol.processorSeconds;
     }
-    best.outputMegabytes = static_cast<double>(fs::file_size(converted)) / 1e6;
+    if (!written.empty()) {
+        best.outputMegabytes = static_cast<double>(fs::file_size(written)) / 1e6;
+        fs::remove(written);
+    }
     fs::remove(copied);
-    fs::remove(converted);
     return best;
+}
+
+Best convertBeside(const std::string& zorcol, const Archive& archive, const char* version, const fs::path& out,
+                   int runs) {
+    const fs::path zorcolOut = out / "zorcol";
+    fs::create_directories(zorcolOut);
+    const fs::path converted = zorcolOut / (fs::path(archive.path).stem().string() + ".col");
+    return besideCat({zorcol, "convert", "-q", "--to", version, "-o", zorcolOut.string(), archive.path}, converted,
+                     archive, out, runs);
 }
 
 double bestOf(const std::vector<std::string>& command, int runs) {
@@ -250,7 +264,7 @@ void imageArchiveRows(const std::string& zorcol, const fs::path& work, int runs)
 int main(int argc, char** argv) {
     int runs = 5;
     double megabytes = 200;
-    bool convertOnly = false, imgOnly = false;
+    bool convertOnly = false, checkOnly = false, imgOnly = false;
     std::vector<std::string> positional;
     for (int i = 1; i < argc; ++i) {
         const std::string argument = argv[i];
@@ -260,14 +274,16 @@ int main(int argc, char** argv) {
             megabytes = std::atof(argv[++i]);
         else if (argument == "--convert-only")
             convertOnly = true;
+        else if (argument == "--check-only")
+            checkOnly = true;
         else if (argument == "--img-only")
             imgOnly = true;
         else
             positional.push_back(argument);
     }
     if (positional.size() != 2 || runs < 1 || megabytes <= 0) {
-        std::fprintf(stderr, "usage: zorcol-speed [--runs N] [--megabytes M] [--convert-only | --img-only] ZORCOL "
-                             "WORKDIR\n");
+        std::fprintf(stderr, "usage: zorcol-speed [--runs N] [--megabytes M] [--convert-only | --check-only | "
+                             "--img-only] ZORCOL WORKDIR\n");
         return 2;
     }
     const std::string zorcol = fs::absolute(positional[0]).string();
@@ -281,25 +297,43 @@ int main(int argc, char** argv) {
     std::vector<Archive> archives;
     for (const FormatRow& row : kFormats) archives.push_back(archiveOf(row, work / "archives", megabytes));
 
-    std::printf("\nconvert: best of %d, page cache warm; ratio = zorcol / cat, synced = zorcol / (cat && sync);\n"
-                "cpu s = zorcol's user and system time\n",
-                runs);
-    std::printf("%-8s %-5s %9s %8s %9s %9s %7s %7s %11s %7s %7s %9s\n", "format", "to", "input MB", "models",
-                "output MB", "zorcol s", "cat s", "ratio", "cat+sync s", "synced", "cpu s", "peak MiB");
-    for (const Archive& archive : archives) {
-        for (const char* version : {"col2", "coll", "col3"}) {
-            const Best best = convertBeside(zorcol, archive, version, work / "out", runs);
-            std::printf("%-8s %-5s %9.1f %8u %9.1f %9.3f %7.3f %7.2f %11.3f %7.2f %7.3f %9.1f\n", archive.row->name,
-                        version, archive.megabytes, archive.models, best.outputMegabytes, best.zorcol.seconds,
-                        best.cat.seconds, best.zorcol.seconds / best.cat.seconds, best.syncedCat.seconds,
-                        best.zorcol.seconds / best.syncedCat.seconds, best.zorcol.processorSeconds,
-                        static_cast<double>(best.zorcol.peakKibibytes) / 1024);
-            std::fflush(stdout);
+    if (!checkOnly) {
+        std::printf("\nconvert: best of %d, page cache warm; ratio = zorcol / cat, synced = zorcol / (cat && sync);\n"
+                    "cpu s = zorcol's user and system time\n",
+                    runs);
+        std::printf("%-8s %-5s %9s %8s %9s %9s %7s %7s %11s %7s %7s %9s\n", "format", "to", "input MB", "models",
+                    "output MB", "zorcol s", "cat s", "ratio", "cat+sync s", "synced", "cpu s", "peak MiB");
+        for (const Archive& archive : archives) {
+            for (const char* version : {"col2", "coll", "col3"}) {
+                const Best best = convertBeside(zorcol, archive, version, work / "out", runs);
+                std::printf("%-8s %-5s %9.1f %8u %9.1f %9.3f %7.3f %7.2f %11.3f %7.2f %7.3f %9.1f\n", archive.row->name,
+                            version, archive.megabytes, archive.models, best.outputMegabytes, best.zorcol.seconds,
+                            best.cat.seconds, best.zorcol.seconds / best.cat.seconds, best.syncedCat.seconds,
+                            best.zorcol.seconds / best.syncedCat.seconds, best.zorcol.processorSeconds,
+                            static_cast<double>(best.zorcol.peakKibibytes) / 1024);
+                std::fflush(stdout);
+            }
         }
     }
-
     if (convertOnly) return 0;
+
+    std::printf("\ncheck (each model clean, nothing printed): best of %d beside cat of the same file; ratio = check / "
+                "cat;\ncpu s: check's processor time, user and system, which other work on the machine does not "
+                "lengthen\n",
+                runs);
+    std::printf("%-8s %9s %9s %10s %7s %7s %7s %9s\n", "format", "input MB", "check s", "check MB/s", "cat s", "ratio",
+                "cpu s", "peak MiB");
+    for (const Archive& archive : archives) {
+        const Best best = besideCat({zorcol, "check", archive.path}, fs::path(), archive, work / "out", runs);
+        std::printf("%-8s %9.1f %9.3f %10.1f %7.3f %7.2f %7.3f %9.1f\n", archive.row->name, archive.megabytes,
+                    best.zorcol.seconds, archive.megabytes / best.zorcol.seconds, best.cat.seconds,
+                    best.zorcol.seconds / best.cat.seconds, best.zorcol.processorSeconds,
+                    static_cast<double>(best.zorcol.peakKibibytes) / 1024);
+        std::fflush(stdout);
+    }
+    if (checkOnly) return 0;
     imageArchiveRows(zorcol, work, runs);
+
     std::printf("\ndump and info (standard output to /dev/null): best of %d, input MB per second\n", runs);
     std::printf("%-8s %9s %9s %9s %9s %9s %11s %11s\n", "format", "input MB", "dump s", "dump MB/s", "info s",
                 "info MB/s", "json s", "json MB/s");

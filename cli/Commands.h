@@ -84,3 +84,11 @@ int runDump(const ReadSettings& settings);
 int runInfo(const ReadSettings& settings);
 // Prints the models whose names match pattern in paths (app/ModelSearch).
 int runFind(const std::string& pattern, const std::vector<std::string>& paths, bool json);
+
+struct CheckSettings : ReadSettings {
+    // The numbering whose surface table every model is held against; empty: each model's own.
+    std::optional<SurfaceNumbering> surfaceTable;
+};
+
+// Exit status 0 when nothing is found, 1 when a problem is or an input fails.
+int runCheck(const CheckSettings& settings);

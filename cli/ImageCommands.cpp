@@ -5,6 +5,8 @@
 #include "app/Messages.h"
 #include "cli/Commands.h"
 #include "cli/Messages.h"
+#include "core/Interrupts.h"
+#include "core/TextLists.h"
 #include "img/ArchiveEdits.h"
 
 #include <nlohmann/json.hpp>
@@ -42,6 +44,26 @@ bool reported(const std::string& path, Step&& step) {
     return false;
 }
 
+// Which output an interruption names: the archive that a command changes, or the file of
+// the entry that an extraction was writing.
+enum class LeftOutput { archive, entryFile };
+
+// Runs a command that writes outputs, in which an interrupt stops it: the output being written
+// is left as it was and named (output, or the entry's file that the interruption names), and
+// the status that the interrupt asks for comes back.
+template <typename Command>
+int interruptible(const std::string& output, LeftOutput named, Command&& command) {
+    catchInterrupts();
+    try {
+        return command();
+    } catch (const Interruption& stop) {
+        std::fflush(stdout);
+        const std::string& left = named == LeftOutput::entryFile && !stop.output.empty() ? stop.output : output;
+        std::fprintf(stderr, "%s\n", ZorString(msg::kInterrupted, 128, left.c_str()).text());
+        return stop.exitStatus;
+    }
+}
+
 // Opens an archive, saying what the opening finished of an interrupted update and which
 // entries can not be read.
 std::unique_ptr<ImageArchive> openArchive(const std::string& path) {
@@ -64,8 +86,9 @@ std::string jsonText(const nlohmann::ordered_json& value) {
 }
 
 void printTable(ImageArchive& archive, const std::string& path) {
-    std::printf(msg::kImgListHeader, path.c_str(), static_cast<unsigned>(archive.version()), archive.entries().size(),
-                "name", "size", "offset", "format");
+    std::printf(msg::kImgListHeader, path.c_str(), static_cast<unsigned>(archive.version()),
+                countedText(archive.entries().size(), msg::kEntryNoun, msg::kEntriesNoun).c_str(), "name", "size",
+                "offset", "format");
     for (const ImageEntry& entry : archive.entries()) {
         const std::optional<std::string> format = formatOf(archive, entry);
         std::printf(msg::kImgListRow, entry.name.c_str(), entry.size, entry.offset,
@@ -92,9 +115,7 @@ nlohmann::ordered_json describe(ImageArchive& archive, const std::string& path) 
 
 int runImgList(const std::vector<std::string>& archives, bool json) {
     int status = kExitSuccess;
-    if (json) std::printf("[");
-    for (std::size_t i = 0; i < archives.size(); ++i) {
-        const std::string& path = archives[i];
+    for (const std::string& path : archives) {
         nlohmann::ordered_json described;
         const bool listed = reported(path, [&] {
             auto archive = openArchive(path);
@@ -108,11 +129,10 @@ int runImgList(const std::vector<std::string>& archives, bool json) {
             if (!json) continue;
             described = {{"archive", path}, {"version", nullptr}, {"entries", nlohmann::ordered_json::array()}};
         }
-        if (json) std::printf("%s\n%s", i == 0 ? "" : ",", jsonText(described).c_str());
+        // One object a line: one archive gives one JSON object, several give JSON Lines.
+        if (json) std::printf("%s\n", jsonText(described).c_str());
         std::fflush(stdout);
     }
-    if (json) std::printf("\n]\n");
-    std::fflush(stdout);
     return status;
 }
 
@@ -120,38 +140,46 @@ int runImgExtract(const std::string& outputDirectory, const std::string& archive
                   const std::vector<std::string>& names) {
     OutputDirectory directory;
     if (const int status = directory.prepare(outputDirectory); status != kExitSuccess) return status;
-    bool complete = true;
-    const bool extracted = reported(archivePath, [&] {
-        auto archive = openArchive(archivePath);
-        // Entries that can not be read are not extracted when everything is asked for.
-        complete = names.empty() ? archive->problems().empty() : true;
-        for (const std::string& problem : img::extractEntries(*archive, outputDirectory, names)) {
-            report(archivePath, problem);
-            complete = false;
-        }
+    return interruptible(outputDirectory, LeftOutput::entryFile, [&] {
+        bool complete = true;
+        const bool extracted = reported(archivePath, [&] {
+            auto archive = openArchive(archivePath);
+            // Entries that can not be read are not extracted when everything is asked for.
+            complete = names.empty() ? archive->problems().empty() : true;
+            for (const std::string& problem : img::extractEntries(*archive, outputDirectory, names)) {
+                report(archivePath, problem);
+                complete = false;
+            }
+        });
+        return extracted && complete ? kExitSuccess : kExitFailure;
     });
-    return extracted && complete ? kExitSuccess : kExitFailure;
 }
 
 int runImgBuild(unsigned version, const std::string& output, const std::vector<std::string>& files) {
-    const bool built = reported(output, [&] {
-        img::buildArchive(version == 1 ? img::ImageVersion::one : img::ImageVersion::two, output, files);
+    return interruptible(output, LeftOutput::archive, [&] {
+        const bool built = reported(output, [&] {
+            img::buildArchive(version == 1 ? img::ImageVersion::one : img::ImageVersion::two, output, files);
+        });
+        return built ? kExitSuccess : kExitFailure;
     });
-    return built ? kExitSuccess : kExitFailure;
 }
 
 int runImgAdd(const std::string& archive, const std::vector<std::string>& files) {
-    const bool added = reported(archive, [&] {
-        const std::string finished = img::addToArchive(archive, files);
-        if (!finished.empty()) report(archive, finished);
+    return interruptible(archive, LeftOutput::archive, [&] {
+        const bool added = reported(archive, [&] {
+            const std::string finished = img::addToArchive(archive, files);
+            if (!finished.empty()) report(archive, finished);
+        });
+        return added ? kExitSuccess : kExitFailure;
     });
-    return added ? kExitSuccess : kExitFailure;
 }
 
 int runImgRemove(const std::string& archive, const std::vector<std::string>& names) {
-    const bool removed = reported(archive, [&] {
-        const std::string finished = img::removeFromArchive(archive, names);
-        if (!finished.empty()) report(archive, finished);
+    return interruptible(archive, LeftOutput::archive, [&] {
+        const bool removed = reported(archive, [&] {
+            const std::string finished = img::removeFromArchive(archive, names);
+            if (!finished.empty()) report(archive, finished);
+        });
+        return removed ? kExitSuccess : kExitFailure;
     });
-    return removed ? kExitSuccess : kExitFailure;
 }

@@ -46,6 +46,27 @@ std::optional<InputFormat> formatFrom(const std::string& text) {
     return format;
 }
 
+// The games whose surface tables check can hold numbers against.
+struct GameTable {
+    const char* name;
+    SurfaceNumbering numbering;
+};
+constexpr GameTable kGameTables[] = {
+    {"iii", SurfaceNumbering::gta3vc}, {"vc", SurfaceNumbering::gta3vc}, {"sa", SurfaceNumbering::sanAndreas}};
+
+std::optional<SurfaceNumbering> gameTableFrom(const std::string& text) {
+    for (const GameTable& game : kGameTables)
+        if (asciiLowerCase(text) == game.name) return game.numbering;
+    return std::nullopt;
+}
+
+std::string checkGame(const std::string& text) {
+    if (gameTableFrom(text)) return std::string();
+    std::vector<std::string> names;
+    for (const GameTable& game : kGameTables) names.push_back(game.name);
+    return ZorString(msg::kGameChoices, 64, listedText(names, "or").c_str()).text();
+}
+
 void addFormatOption(CLI::App& command, std::string& format) {
     command.add_option("-f,--format", format, ZorString(msg::kFormatHelp, 128, formatNames().c_str()).text())
         ->check(checkFormat, "FORMAT");
@@ -174,6 +195,18 @@ int main(int argc, char** argv) {
     removeCommand->add_option("ARCHIVE", imgArchive, msg::kImgArchiveHelp)->required();
     removeCommand->add_option("NAME", imgNames, msg::kImgNamesHelp)->required();
     for (CLI::App* command : {listCommand, extractCommand, buildCommand, addCommand, removeCommand}) command->footer("");
+    CheckSettings check;
+    std::string game;
+    CLI::App* checkCommand = app.add_subcommand("check", msg::kCheckHelp);
+    addFormatOption(*checkCommand, format);
+    checkCommand->add_option("--game", game,
+                             ZorString(msg::kGameHelp, 256, *highestSurface(SurfaceNumbering::gta3vc),
+                                       *highestSurface(SurfaceNumbering::sanAndreas))
+                                 .text())
+        ->check(checkGame, "GAME");
+    checkCommand->add_flag("-v,--verbose", check.verbose, msg::kReadVerboseHelp);
+    checkCommand->add_flag("--json", check.json, msg::kCheckJsonHelp);
+    checkCommand->add_option("INPUT", check.inputs, msg::kInputsHelp)->required();
 
     bool findJson = false;
     std::string findPattern;
@@ -250,6 +283,11 @@ int main(int argc, char** argv) {
         dump.format = formatFrom(format);
         dump.inputs = {dumpInput};
         return runDump(dump);
+    }
+    if (*checkCommand) {
+        check.format = formatFrom(format);
+        check.surfaceTable = gameTableFrom(game);
+        return runCheck(check);
     }
     info.format = formatFrom(format);
     return runInfo(info);

@@ -96,7 +96,7 @@ void AtomicOutputFile::putInPlace(bool stopOnInterrupt) {
     stream = nullptr;
     errno = 0;
     if (std::fclose(closing) != 0) fail(msg::kFileSync);
-    if (stopOnInterrupt) stopIfInterrupted();
+    if (stopOnInterrupt && interruptStatus() != 0) throw Interruption{interruptStatus(), shownPath};
     errno = 0;
     if (!platform::replaceFile(temporary.c_str(), outputPath.c_str())) fail(msg::kFileReplace);
     committed = true;

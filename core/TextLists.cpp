@@ -11,6 +11,13 @@ std::string listedText(const std::vector<std::string>& items, const char* conjun
     return text;
 }
 
+std::string listedNumbers(const std::bitset<256>& numbers) {
+    std::vector<std::string> set;
+    for (unsigned n = 0; n < numbers.size(); ++n)
+        if (numbers.test(n)) set.push_back(std::to_string(n));
+    return listedText(set, "and");
+}
+
 std::string countedText(unsigned long long count, const char* one, const char* many) {
     return std::to_string(count) + " " + (count == 1 ? one : many);
 }

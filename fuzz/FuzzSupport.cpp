@@ -10,6 +10,8 @@
 #include "app/RunInputs.h"
 #include "img/ImageArchiveWriter.h"
 #include "img/ImageDirectory.h"
+#include "app/ProblemReport.h"
+#include "col/ModelCheck.h"
 #include "core/BinaryBuffer.h"
 #include "dff/DffColFileReader.h"
 #include "readers/ColNameDictionary.h"
@@ -112,8 +114,30 @@ private:
     std::unique_ptr<ModelWriter> writers[kOutputVersionCount + 1];
 };
 
-// The conversion of fuzzReader: every model with every material mapped, bounds recomputed and
-// face groups built, into every output, then the bytes after the last model.
+// Hands on the models of a source, each checked as zorcol check checks it, and its problems
+// put into words, before anything changes it.
+class CheckingSource : public ModelSource {
+public:
+    explicit CheckingSource(ModelSource& source) : source(source) {}
+
+    bool readModel(CollisionModel& model) override {
+        if (!source.readModel(model)) return false;
+        checker.check(model, source, problems);
+        for (const Problem& problem : problems) reportOf(problem);
+        return true;
+    }
+    SurfaceNumbering surfaceNumbering() const override { return source.surfaceNumbering(); }
+    bool versionHasLight() const override { return source.versionHasLight(); }
+
+private:
+    ModelSource& source;
+    ModelChecker checker;
+    std::vector<Problem> problems;
+};
+
+// The conversion of fuzzReader: every model checked, then converted with every material
+// mapped, bounds recomputed and face groups built, into every output; then the bytes after
+// the last model.
 void convertEverywhere(ColFileReader& reader, ReadableBinaryData& input) {
     EveryOutputWriter writer;
     ModelChanges changes;
@@ -121,8 +145,9 @@ void convertEverywhere(ColFileReader& reader, ReadableBinaryData& input) {
     changes.recomputeBounds = true;
     changes.buildFaceGroups = true;
     ConversionResult result;
-    convertModels(reader, writer, changes, result);
-    findNonZeroBytes(input, reader.endOfModels());
+    CheckingSource checked(reader);
+    convertModels(checked, writer, changes, result);
+    reportOf(unreadBytesProblem(findNonZeroBytes(input, reader.endOfModels())));
     writer.finish();
 }
 
@@ -195,7 +220,8 @@ int fuzzImport(const std::uint8_t* data, std::size_t size) {
         changes.recomputeBounds = true;
         changes.buildFaceGroups = true;
         ConversionResult result;
-        convertModels(reader, writer, changes, result);
+        CheckingSource checked(reader);
+        convertModels(checked, writer, changes, result);
         writer.finish();
         importWarnings(reader.report());
     } catch (const ZorString&) {

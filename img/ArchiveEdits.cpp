@@ -1,6 +1,7 @@
 #include "img/ArchiveEdits.h"
 
 #include "core/EscapedText.h"
+#include "core/Interrupts.h"
 #include "core/Messages.h"
 #include "core/Platform.h"
 #include "img/ArchiveOutput.h"
@@ -56,6 +57,7 @@ void writeEntries(ArchiveOutput& output, ImageVersion version, const std::vector
                   ImageArchive* old) {
     ImageArchiveWriter writer(version, output.data(), output.directory(), static_cast<unsigned>(planned.size()));
     for (const PlannedEntry& entry : planned) {
+        stopIfInterrupted();
         if (entry.kept != nullptr) {
             StreamWindow bytes = old->entryStream(*entry.kept);
             writer.addEntry(entry.name, bytes);
@@ -230,6 +232,7 @@ std::vector<std::string> extractEntries(ImageArchive& archive, const std::string
             problems.push_back(ZorString(msg::kImgWouldOverwriteArchive, 128, shown.c_str()).text());
             continue;
         }
+        if (interruptStatus() != 0) throw Interruption{interruptStatus(), output};
         AtomicOutputFile file(output);
         StreamWindow bytes = archive.entryStream(entry);
         copyStream(bytes, file, buffer);

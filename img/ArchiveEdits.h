@@ -9,6 +9,8 @@
 // The changes of whole archives: build, add, remove, and extraction into files. An archive is
 // written beside the old one and put in its place only when complete (ArchiveOutput); entries
 // that a change does not touch keep their bytes.
+// An interrupt stops each of them between entries with Interruption (core/Interrupts.h),
+// leaving the archive, or the entry's file not yet in place, as it was.
 namespace img {
 
 // The name an archive gives a file: its file name.

@@ -1,25 +1,24 @@
-// An update of an archive that is killed on its way: the archive stays the old one byte for
-// byte, or becomes the new one whole. Killing and timing are Linux's.
+// Changes of an archive that are killed or interrupted on their way: the archive stays the old
+// one byte for byte, or becomes the new one whole; an interrupt leaves no temporary file.
+// Killing and timing are Linux's.
 #ifdef __linux__
 
 #include "cli/CliRunner.h"
+#include "cli/SignalledRun.h"
 #include "support/ImgFixtures.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <cstring>
 #include <string>
-#include <thread>
 
 #include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
 
 namespace fs = std::filesystem;
-
-extern char** environ;
 
 namespace {
 
@@ -34,23 +33,11 @@ std::vector<File> manyFiles() {
 
 // Starts zorcol with arguments in directory and kills it after delay; false when it ended before.
 bool killedAfter(const std::vector<std::string>& arguments, const fs::path& directory, std::chrono::microseconds delay) {
-    std::vector<std::string> words{fs::absolute(ZORCOL_BINARY).string()};
-    words.insert(words.end(), arguments.begin(), arguments.end());
-    std::vector<char*> argv;
-    for (std::string& word : words) argv.push_back(word.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addchdir_np(&actions, directory.c_str());
-    pid_t child = 0;
-    const int spawned = posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0) return false;
-    std::this_thread::sleep_for(delay);
-    kill(child, SIGKILL);
-    int status = 0;
-    waitpid(child, &status, 0);
-    return WIFSIGNALED(status);
+    const auto start = std::chrono::steady_clock::now();
+    SignalledOutcome outcome;
+    signalWhen(arguments, directory.string(), [&] { return std::chrono::steady_clock::now() - start >= delay; },
+               {SIGKILL}, outcome);
+    return outcome.signal == SIGKILL;
 }
 
 TEST(ImgInterrupt, AKilledAddLeavesTheOldArchiveOrTheNewOneWhole) {
@@ -118,6 +105,133 @@ TEST(ImgInterrupt, TheNextOpeningFinishesAVersion1UpdateStoppedBetweenItsFiles) 
     EXPECT_EQ(readFile(early.file("out/a.dff")).substr(0, 5), "old a");
     EXPECT_FALSE(fs::exists(early.path() / ".v1.dir.zorcol-new"));
     EXPECT_FALSE(fs::exists(early.path() / ".v1.img.zorcol-new"));
+}
+
+// The names in directory, sorted.
+std::vector<std::string> namesIn(const fs::path& directory) {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(directory)) names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// About 12 MB of entries, so that a change can be stopped at chosen moments of its writing.
+class ImgInterrupts : public testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        files = new std::vector<File>;
+        for (unsigned i = 0; i < 100; ++i) files->push_back({"entry" + std::to_string(i) + ".dff", imgfix::filler(1 << 17, i)});
+        oldV2 = new std::string(imgfix::laidOutVersion2(*files));
+        oldV1 = new imgfix::Version1Files(imgfix::laidOutVersion1(*files));
+    }
+    static void TearDownTestSuite() {
+        delete files;
+        delete oldV2;
+        delete oldV1;
+    }
+
+    // Both versions of the archive, and a file to add.
+    static void writeArchives(const TempDir& dir) {
+        dir.write("v2.img", *oldV2);
+        dir.write("v1.img", oldV1->img);
+        dir.write("v1.dir", oldV1->dir);
+        dir.write("new.txd", imgfix::filler(5000, 7));
+    }
+    static void expectOldArchives(const TempDir& dir) {
+        EXPECT_EQ(readFile(dir.file("v2.img")), *oldV2);
+        EXPECT_EQ(readFile(dir.file("v1.img")), oldV1->img);
+        EXPECT_EQ(readFile(dir.file("v1.dir")), oldV1->dir);
+    }
+
+    // Signals the run once the temporary file of archive holds at least bytes; once more, on the
+    // old archives again, where the run ended before that moment: the machine is shared.
+    static bool signalAt(const std::vector<std::string>& arguments, const TempDir& dir, const std::string& archive,
+                         unsigned long long bytes, const std::vector<int>& signals, SignalledOutcome& outcome) {
+        const std::string prefix = "." + archive + ".zorcol-tmp-";
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            if (attempt > 0) writeArchives(dir);
+            if (signalWhen(arguments, dir.path().string(),
+                           [&] { return sizeOfFileStartingWith(dir.path().string(), prefix) > bytes; }, signals, outcome))
+                return true;
+        }
+        return false;
+    }
+
+    static std::vector<File>* files;
+    static std::string* oldV2;
+    static imgfix::Version1Files* oldV1;
+};
+
+std::vector<File>* ImgInterrupts::files = nullptr;
+std::string* ImgInterrupts::oldV2 = nullptr;
+imgfix::Version1Files* ImgInterrupts::oldV1 = nullptr;
+
+// Ctrl-C and SIGTERM stop build, add and remove between entries, or before the archive is put in place.
+TEST_F(ImgInterrupts, LeaveTheOldArchiveAndNoTemporaryFile) {
+    struct Moment {
+        const char* name;
+        unsigned long long bytes;
+        int signal;
+    };
+    const Moment moments[] = {{"made", 0, SIGINT}, {"half", oldV2->size() / 2, SIGTERM}};
+    for (const char* archive : {"v2.img", "v1.img"}) {
+        const std::vector<std::vector<std::string>> commands = {
+            {"img", "add", archive, "new.txd"},
+            {"img", "remove", archive, "entry1?.dff"},
+            {"img", "build", "--version", archive[1] == '1' ? "1" : "2", "-o", archive, "in/big.dff"}};
+        for (const auto& command : commands) {
+            for (const Moment& moment : moments) {
+                SCOPED_TRACE(command[1] + " " + archive + ", " + strsignal(moment.signal) + " at " + moment.name);
+                const TempDir dir;
+                writeArchives(dir);
+                dir.write("in/big.dff", *oldV2);
+                const std::vector<std::string> before = namesIn(dir.path());
+                SignalledOutcome outcome;
+                ASSERT_TRUE(signalAt(command, dir, archive, moment.bytes, {moment.signal}, outcome));
+                EXPECT_EQ(outcome.exitStatus, moment.signal == SIGINT ? 130 : 143);
+                EXPECT_EQ(outcome.err, std::string("interrupted: ") + archive + " left as it was\n");
+                expectOldArchives(dir);
+                EXPECT_EQ(namesIn(dir.path()), before);
+            }
+        }
+    }
+}
+
+// A second interrupt ends the run where it stands, removing the temporary files of both of a
+// version 1 archive's files.
+TEST_F(ImgInterrupts, ASecondOneEndsTheRunAtOnce) {
+    const TempDir dir;
+    writeArchives(dir);
+    const std::vector<std::string> before = namesIn(dir.path());
+    SignalledOutcome outcome;
+    ASSERT_TRUE(signalAt({"img", "add", "v1.img", "new.txd"}, dir, "v1.img", oldV1->img.size() / 2, {SIGINT, SIGTERM},
+                         outcome));
+    // The status of the one that came second.
+    EXPECT_TRUE(outcome.exitStatus == 130 || outcome.exitStatus == 143) << outcome.exitStatus;
+    EXPECT_EQ(outcome.err, "interrupted: v1.img left as it was\ninterrupted: v1.dir left as it was\n");
+    expectOldArchives(dir);
+    EXPECT_EQ(namesIn(dir.path()), before);
+}
+
+// An extraction stops between entries: the files extracted before stay whole, the one being
+// written is named and left as it was (here: not there), and no temporary file remains.
+TEST_F(ImgInterrupts, AnInterruptedExtractionKeepsTheWholeFilesBeforeIt) {
+    const TempDir dir;
+    writeArchives(dir);
+    fs::create_directories(dir.path() / "out");
+    SignalledOutcome outcome;
+    ASSERT_TRUE(signalWhen({"img", "extract", "-o", "out", "v2.img"}, dir.path().string(),
+                           [&] { return sizeOfFileStartingWith(dir.file("out"), ".entry50.dff.zorcol-tmp-") > 1000; },
+                           {SIGINT}, outcome));
+    EXPECT_EQ(outcome.exitStatus, 130);
+    const std::vector<std::string> extracted = namesIn(dir.path() / "out");
+    // The rename of entry50.dff may have come before the interrupt was seen.
+    ASSERT_TRUE(extracted.size() == 50 || extracted.size() == 51) << extracted.size();
+    for (const std::string& name : extracted) {
+        const unsigned index = static_cast<unsigned>(std::stoul(name.substr(5)));
+        EXPECT_EQ(readFile(dir.file("out/" + name)), (*files)[index].bytes) << name;
+    }
+    EXPECT_EQ(outcome.err, "interrupted: out/entry" + std::to_string(extracted.size()) + ".dff left as it was\n");
 }
 
 }  // namespace

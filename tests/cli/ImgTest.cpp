@@ -68,14 +68,17 @@ TEST(Img, ListShowsEveryEntryAndTheFormatOfCollisionEntries) {
     const CommandResult json = work.run({"img", "list", "--json", "v1.img", "missing.img"});
     EXPECT_EQ(json.status, 1);
     EXPECT_EQ(json.out,
-              "[\n{\"archive\":\"v1.img\",\"version\":1,\"entries\":["
+              "{\"archive\":\"v1.img\",\"version\":1,\"entries\":["
               "{\"name\":\"lamp.col\",\"offset\":0,\"size\":2048,\"format\":\"gta\"},"
               "{\"name\":\"tree.dff\",\"offset\":2048,\"size\":6144,\"format\":null},"
               "{\"name\":\"BROKEN.COL\",\"offset\":8192,\"size\":2048,\"format\":\"unknown\"},"
               "{\"name\":\"empty.ipl\",\"offset\":10240,\"size\":0,\"format\":null},"
-              "{\"name\":\"abcdefghijklmnopqrs.txd\",\"offset\":10240,\"size\":2048,\"format\":null}]},\n"
-              "{\"archive\":\"missing.img\",\"version\":null,\"entries\":[]}\n]\n");
+              "{\"name\":\"abcdefghijklmnopqrs.txd\",\"offset\":10240,\"size\":2048,\"format\":null}]}\n"
+              "{\"archive\":\"missing.img\",\"version\":null,\"entries\":[]}\n");
     EXPECT_EQ(json.err, "missing.img: failed to open file missing.img for binary reading: No such file or directory\n");
+    EXPECT_NE(work.run({"img", "list", "--help"}).out.find(
+                  "--json                      print one JSON object per archive, each on a line of its own"),
+              std::string::npos);
 }
 
 TEST(Img, AnUnknownCommandNamesTheCommands) {
@@ -95,7 +98,7 @@ TEST(Img, ListReportsWhatCanNotBeReadAndWhatIsNoArchive) {
     const CommandResult result = work.run({"img", "list", "damaged.img", "plain.img"});
     EXPECT_EQ(result.status, 1);
     EXPECT_EQ(result.out,
-              "damaged.img: version 2, 1 entries\n"
+              "damaged.img: version 2, 1 entry\n"
               "name                           size     offset  format\n"
               "near.dff                       2048       2048  -\n");
     EXPECT_EQ(result.err,
@@ -218,7 +221,9 @@ TEST(Img, BuildOfWhatExtractGaveIsTheArchiveByteForByte) {
         for (const File& file : mixedFiles()) build.push_back(out + "/" + file.name);
         ASSERT_EQ(work.run(build).status, 0);
         EXPECT_EQ(readFile(work.dir.file("again.img")), readFile(work.dir.file(archive))) << archive;
-        if (version1) EXPECT_EQ(readFile(work.dir.file("again.dir")), readFile(work.v1Dir));
+        if (version1) {
+            EXPECT_EQ(readFile(work.dir.file("again.dir")), readFile(work.v1Dir));
+        }
     }
 }
 
