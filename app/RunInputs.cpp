@@ -24,10 +24,14 @@ std::vector<InputFormat> collisionFormatsOf(img::ImageArchive& archive, const im
     if (formats.size() == 1 && formats[0] == InputFormat::gta && findNonZeroBytes(bytes, 0).length == 0) return {};
     const auto dff = std::find(formats.begin(), formats.end(), InputFormat::dff);
     if (dff != formats.end()) {
-        StreamWindow model = archive.entryStream(entry);
-        DffColFileReader reader(model, entry.name, false);
-        CollisionModel first;
-        if (!reader.readModel(first)) formats.erase(dff);
+        // A DFF whose collision can not be read is an input, which fails as the same file would.
+        try {
+            StreamWindow model = archive.entryStream(entry);
+            DffColFileReader reader(model, entry.name, false);
+            CollisionModel first;
+            if (!reader.readModel(first)) formats.erase(dff);
+        } catch (const ZorString&) {
+        }
     }
     return formats;
 }
