@@ -6,6 +6,7 @@
 #include "cli/CliRunner.h"
 #include "cli/SignalledRun.h"
 #include "support/DffFixtures.h"
+#include "support/ImgFixtures.h"
 #include "support/RealisticArchives.h"
 #include "support/TempDir.h"
 
@@ -153,6 +154,28 @@ TEST_F(Interrupts, LeaveTheOlderOutputAndNoTemporaryFile) {
                 EXPECT_EQ(run.outputNames().size(), older ? 2u : 1u);
             }
         }
+    }
+}
+
+// convert --img stops as convert does: the image archive keeps its older bytes, whatever part
+// of the new one was written, and no temporary file is left.
+TEST_F(Interrupts, LeaveTheImageArchiveAsItWas) {
+    const std::string older = imgfix::laidOutVersion2({{"old.col", "old"}});
+    for (const int signal : {SIGINT, SIGTERM}) {
+        SCOPED_TRACE(strsignal(signal));
+        WatchedRun run({"convert", "-q", "--img", "out/sa.img", inputs->file("small.col"), inputs->file("big.col")},
+                       "out/sa.img");
+        fs::create_directories(run.directory().path() / "out");
+        run.directory().write("out/sa.img", older);
+        Outcome outcome;
+        bool signalled = false;
+        for (int attempt = 0; attempt < 3 && !signalled; ++attempt)
+            signalled = run.signalAt(converted->size() / 2, {signal}, outcome);
+        ASSERT_TRUE(signalled);
+        EXPECT_EQ(outcome.exitStatus, signal == SIGINT ? 130 : 143);
+        EXPECT_EQ(outcome.err, "interrupted: out/sa.img left as it was\n");
+        EXPECT_TRUE(run.output("out/sa.img") == older);
+        EXPECT_EQ(run.namesIn("out"), (std::vector<std::string>{"sa.img"}));
     }
 }
 
