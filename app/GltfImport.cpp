@@ -975,20 +975,16 @@ bool GltfModelReader::readModel(CollisionModel& model) {
     return true;
 }
 
-void importFile(const ImportRequest& request, ImportResult& result) {
-    result = ImportResult();
+namespace {
+
+// Imports request's input into an archive in memory.
+void importArchive(const ImportRequest& request, GrowingBuffer& archive, ImportResult& result) {
     ConversionResult& conversion = result.conversion;
-    conversion.outputPath = outputPathFor(request.inputPath, request.outputDirectory);
-    if (platform::sameFile(conversion.outputPath.c_str(), request.inputPath.c_str()))
-        throw ZorString(msg::kOutputIsInput, 128, conversion.outputPath.c_str());
     conversion.step = ConversionStep::reading;
     const GltfFile file(request.inputPath);
     ModelChanges changes;
     changes.recomputeBounds = true;
 
-    // The archive is held in memory until every model is in it (the scene is in memory
-    // anyway), so that any refusal, the reader's or the writer's, comes before the output exists.
-    GrowingBuffer archive;
     GltfModelReader reader(file);
     const std::unique_ptr<GTAColFileWriter> writer = versionInfo(request.version).openWriter(archive);
     convertModels(reader, *writer, changes, conversion);
@@ -996,10 +992,33 @@ void importFile(const ImportRequest& request, ImportResult& result) {
     result.import.nodesLeftOut = file.nodesLeftOut();
     conversion.step = ConversionStep::closing;
     writer->finish();
+}
+
+}  // namespace
+
+void importFile(const ImportRequest& request, ImportResult& result) {
+    result = ImportResult();
+    ConversionResult& conversion = result.conversion;
+    conversion.outputPath = outputPathFor(request.inputPath, request.outputDirectory);
+    if (platform::sameFile(conversion.outputPath.c_str(), request.inputPath.c_str()))
+        throw ZorString(msg::kOutputIsInput, 128, conversion.outputPath.c_str());
+    // The archive is held in memory until every model is in it (the scene is in memory
+    // anyway), so that any refusal, the reader's or the writer's, comes before the output exists.
+    GrowingBuffer archive;
+    importArchive(request, archive, result);
     AtomicOutputFile output(conversion.outputPath);
     archive.writeTo(output);
     output.commit();
     conversion.step = ConversionStep::finished;
+}
+
+void importInto(const ImportRequest& request, WritableBinaryData& output, ImportResult& result) {
+    result = ImportResult();
+    result.conversion.outputPath = convertedEntryName(request.inputPath);
+    GrowingBuffer archive;
+    importArchive(request, archive, result);
+    archive.writeTo(output);
+    result.conversion.step = ConversionStep::finished;
 }
 
 std::vector<std::string> importWarnings(const GltfImportReport& report) {

@@ -97,6 +97,9 @@ struct ImportResult {
 // fails leaves no output (and an older file of that name as it was). Bounds are computed
 // from the geometry. Throws ZorString with the text to show; result tells how far it got.
 void importFile(const ImportRequest& request, ImportResult& result);
+// The same into output, an entry of an image archive as it is written (request's output
+// directory is not used; result's outputPath is the entry's name).
+void importInto(const ImportRequest& request, WritableBinaryData& output, ImportResult& result);
 
 // What the import read as surface 0 or left out, one line per kind; the loss report of the
 // conversion (lossWarnings) comes before them.

@@ -312,13 +312,19 @@ int writeEach(const OutputSettings& settings, const OutputPathOf& outputPathOf, 
     return failed == 0 ? kExitSuccess : kExitFailure;
 }
 
-// Converts every input into an entry of the image archive settings.imageOutput, which is written
-// whole, with every entry, or not at all: a refusal or a failure of any input leaves it as it was.
-int convertIntoImage(const ConvertSettings& settings, DictionarySource& dictionaries) {
+// Writes the converted archive of one input into output, an entry of an image archive; format
+// is the input's (for the loss report), warnings those beyond the loss report.
+using WriteEntry = std::function<void(const RunInput& input, WritableBinaryData& output, InputFormat& format,
+                                      ConversionResult& result, Warnings& warnings)>;
+
+// Writes every input as an entry of the image archive settings.imageOutput with writeEntry; the
+// image is written whole, with every entry, or not at all: a refusal or a failure of any input
+// leaves it as it was.
+int writeIntoImage(const OutputSettings& settings, Inputs kind, const WriteEntry& writeEntry) {
     catchInterrupts();
     const std::string& image = settings.imageOutput;
     const std::vector<RunInput> inputs =
-        runInputsOf(settings.inputs, Inputs::collision, settings.format, settings.verbose, settings.quiet);
+        runInputsOf(settings.inputs, kind, settings.format, settings.verbose, settings.quiet);
     std::vector<std::string> readFiles = settings.inputs;
     for (const RunInput& input : inputs)
         if (input.source.archive) readFiles.push_back(input.source.archive->files().directory);
@@ -349,14 +355,12 @@ int convertIntoImage(const ConvertSettings& settings, DictionarySource& dictiona
         entries.push_back(img::NewEntry{convertedEntryName(inputs[i].source), [&, i](WritableBinaryData& out) {
             current = i;
             const RunInput& input = inputs[i];
-            ConversionRequest request{formatOf(input, settings.format, settings.verbose, stdout), input.source,
-                                      std::string(), settings.mapMaterials};
-            request.version = settings.version;
-            request.recomputeBounds = settings.recomputeBounds;
-            request.buildFaceGroups = settings.buildFaceGroups;
+            InputFormat format = InputFormat::gta;
             ConversionResult result;
-            convertInto(request, dictionaries, out, result);
-            const Warnings warnings = lossWarnings(result.losses, request.format);
+            Warnings warnings;
+            writeEntry(input, out, format, result, warnings);
+            Warnings losses = lossWarnings(result.losses, format);
+            warnings.insert(warnings.begin(), losses.begin(), losses.end());
             if (!warnings.empty()) ++withWarnings;
             std::fflush(stdout);
             if (!settings.quiet)
@@ -406,7 +410,18 @@ int convertIntoImage(const ConvertSettings& settings, DictionarySource& dictiona
 int runConvert(const ConvertSettings& settings) {
     DictionaryChoice dictionaries(settings);
     if (!dictionaries.loadNamedFile()) return kExitUsage;
-    if (!settings.imageOutput.empty()) return convertIntoImage(settings, dictionaries);
+    if (!settings.imageOutput.empty()) {
+        return writeIntoImage(settings, Inputs::collision,
+                              [&](const RunInput& input, WritableBinaryData& out, InputFormat& format,
+                                  ConversionResult& result, Warnings&) {
+                                  format = formatOf(input, settings.format, settings.verbose, stdout);
+                                  ConversionRequest request{format, input.source, std::string(), settings.mapMaterials};
+                                  request.version = settings.version;
+                                  request.recomputeBounds = settings.recomputeBounds;
+                                  request.buildFaceGroups = settings.buildFaceGroups;
+                                  convertInto(request, dictionaries, out, result);
+                              });
+    }
     const auto convertOne = [&](const InputSource& input, InputFormat& format, ConversionResult& result, Warnings&) {
         if (!outputDirectoryAllowed(format, input.namedLike(), settings.outputDirectory))
             return std::optional<std::string>(msg::kSameDirectory);
@@ -429,6 +444,17 @@ int runExport(const OutputSettings& settings) {
 }
 
 int runImport(const ImportSettings& settings) {
+    if (!settings.imageOutput.empty()) {
+        return writeIntoImage(settings, Inputs::ownKind,
+                              [&](const RunInput& input, WritableBinaryData& out, InputFormat&,
+                                  ConversionResult& result, Warnings& warnings) {
+                                  ImportResult imported;
+                                  importInto(ImportRequest{input.source.path, std::string(), settings.version}, out,
+                                             imported);
+                                  result = imported.conversion;
+                                  warnings = importWarnings(imported.import);
+                              });
+    }
     const auto importOne = [&](const InputSource& input, InputFormat&, ConversionResult& result, Warnings& warnings) {
         ImportResult imported;
         importFile(ImportRequest{input.path, settings.outputDirectory, settings.version}, imported);

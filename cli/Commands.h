@@ -20,13 +20,13 @@ struct OutputSettings {
     bool verbose = false;
     bool quiet = false;
     std::vector<std::string> inputs;
+    // convert and import: not empty, the converted archives become entries of this image
+    // archive instead of files in outputDirectory; a missing one is made, of imageVersion.
+    std::string imageOutput;
+    unsigned imageVersion = 2;
 };
 
 struct ConvertSettings : OutputSettings {
-    // Not empty: the converted archives become entries of this image archive instead of
-    // files in outputDirectory; a missing one is made, of imageVersion.
-    std::string imageOutput;
-    unsigned imageVersion = 2;
     bool mapMaterials = false;
     std::string dictionaryPath;  // empty: the format's default dictionary
     OutputVersion version = OutputVersion::col2;

@@ -20,7 +20,7 @@ inline constexpr char kDumpEntry[] = "%s:\n";
 // convert --img: the image archive is written with every input or not at all.
 inline constexpr char kImageNotWritten[] = "%s: not written; the image archive is as it was before the run\n";
 inline constexpr char kImageIsInput[] = "the image archive %s is read as an input; write the converted archives into another one";
-inline constexpr char kConvertNeedsOutput[] = "zorcol convert: give an output directory (-o DIR) or an image archive (--img OUT.img)\n";
+inline constexpr char kNeedsOutput[] = "zorcol %s: give an output directory (-o DIR) or an image archive (--img OUT.img)\n";
 // find: one line per model whose name matches.
 inline constexpr char kFoundModel[] = "%s: model %u %s (%s)\n";
 inline constexpr char kSummary[] = "converted %u of %u files, %u failed, %u with warnings\n";

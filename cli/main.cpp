@@ -86,6 +86,13 @@ bool isUnknownCommand(const CLI::App& app, const std::vector<std::string>& argum
     return true;
 }
 
+// -o DIR, or --img OUT.img with --img-version: where convert and import write.
+void addOutputOptions(CLI::App& command, OutputSettings& settings) {
+    CLI::Option* directory = command.add_option("-o,--output-dir", settings.outputDirectory, msg::kOutputHelp);
+    command.add_option("--img", settings.imageOutput, msg::kImageOutputHelp)->excludes(directory);
+    command.add_option("--img-version", settings.imageVersion, msg::kImageVersionHelp)->check(CLI::IsMember({1u, 2u}));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -102,10 +109,7 @@ int main(int argc, char** argv) {
     addFormatOption(*convertCommand, format);
     convertCommand->add_flag("-m,--materials", convert.mapMaterials, msg::kMaterialsHelp);
     convertCommand->add_option("-d,--dictionary", convert.dictionaryPath, msg::kDictionaryHelp);
-    CLI::Option* convertDirectory = convertCommand->add_option("-o,--output-dir", convert.outputDirectory, msg::kOutputHelp);
-    convertCommand->add_option("--img", convert.imageOutput, msg::kImageOutputHelp)->excludes(convertDirectory);
-    convertCommand->add_option("--img-version", convert.imageVersion, msg::kImageVersionHelp)
-        ->check(CLI::IsMember({1u, 2u}));
+    addOutputOptions(*convertCommand, convert);
     convertCommand->add_flag("-v,--verbose", convert.verbose, msg::kVerboseHelp);
     convertCommand->add_flag("-q,--quiet", convert.quiet, msg::kQuietHelp);
     std::string version = "col2";
@@ -126,7 +130,7 @@ int main(int argc, char** argv) {
     std::string importVersion = "col2";
     CLI::App* importCommand = app.add_subcommand("import", msg::kImportHelp);
     importCommand->add_option("-t,--to", importVersion, msg::kVersionHelp)->check(checkVersion, "VERSION");
-    importCommand->add_option("-o,--output-dir", importSettings.outputDirectory, msg::kOutputHelp)->required();
+    addOutputOptions(*importCommand, importSettings);
     importCommand->add_flag("-v,--verbose", importSettings.verbose, msg::kImportVerboseHelp);
     importCommand->add_flag("-q,--quiet", importSettings.quiet, msg::kQuietHelp);
     importCommand->add_option("INPUT", importSettings.inputs, msg::kSceneInputsHelp)->required();
@@ -238,7 +242,7 @@ int main(int argc, char** argv) {
             return kExitUsage;
         }
         if (convert.outputDirectory.empty() && convert.imageOutput.empty()) {
-            std::fprintf(stderr, "%s", msg::kConvertNeedsOutput);
+            std::fprintf(stderr, msg::kNeedsOutput, "convert");
             return kExitUsage;
         }
         // A dictionary named on the command line is there to be used.
@@ -250,6 +254,10 @@ int main(int argc, char** argv) {
         return runExport(exportSettings);
     }
     if (*importCommand) {
+        if (importSettings.outputDirectory.empty() && importSettings.imageOutput.empty()) {
+            std::fprintf(stderr, msg::kNeedsOutput, "import");
+            return kExitUsage;
+        }
         parseOutputVersion(importVersion, importSettings.version);
         return runImport(importSettings);
     }

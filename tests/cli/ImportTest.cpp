@@ -3,6 +3,7 @@
 #include "col/GTAColFileReader.h"
 #include "support/GltfScenes.h"
 #include "support/GtaFixtures.h"
+#include "support/ImgFixtures.h"
 #include "support/ModelComparison.h"
 #include "support/TempDir.h"
 #include "support/TestSupport.h"
@@ -186,6 +187,20 @@ TEST(Import, RefusesAndReportsAsConvertDoes) {
     const CommandResult version = runZorcol({"import", "--to", "col4", "-o", "out", good}, dir.path().string());
     EXPECT_EQ(version.status, 2);
     EXPECT_NE(version.err.find("VERSION must be coll, col2 or col3"), std::string::npos) << version.err;
+}
+
+// --img puts the archive that -o writes into an image archive as its entry.
+TEST(Import, IntoAnImageWritesTheArchiveAsAnEntry) {
+    const TempDir dir;
+    dir.write("wall.gltf", gltf_scene::wall().dump());
+    ASSERT_EQ(runZorcol({"import", "-o", "out", "wall.gltf"}, dir.path().string()).status, 0);
+    const CommandResult imported = runZorcol({"import", "--img", "walls.img", "wall.gltf"}, dir.path().string());
+    EXPECT_EQ(imported.status, 0) << imported.err;
+    EXPECT_EQ(imported.err, "warning: wall.gltf: shadow meshes left out: 1, with 2 faces; COL2 holds no shadow mesh\n");
+    EXPECT_TRUE(readFile(dir.file("walls.img")) == imgfix::laidOutVersion2({{"wall.col", readFile(dir.file("out/wall.col"))}}));
+    const CommandResult noOutput = runZorcol({"import", "wall.gltf"}, dir.path().string());
+    EXPECT_EQ(noOutput.status, 2);
+    EXPECT_EQ(noOutput.err, "zorcol import: give an output directory (-o DIR) or an image archive (--img OUT.img)\n");
 }
 
 }  // namespace
