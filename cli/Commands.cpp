@@ -2,7 +2,7 @@
 
 #include "app/ConversionRun.h"
 #include "app/FormatDetection.h"
-#include "app/GltfImport.h"
+#include "gltf/GltfImport.h"
 #include "app/MaterialDictionaries.h"
 #include "app/Messages.h"
 #include "cli/Messages.h"
@@ -232,13 +232,18 @@ int writeEach(const OutputSettings& settings, const char* extension, Inputs inpu
         }
         ++written;
         Warnings warnings = lossWarnings(result.losses, format);
+        const Warnings changes = changeWarnings(result.changes);
+        warnings.insert(warnings.end(), changes.begin(), changes.end());
         warnings.insert(warnings.end(), moreWarnings.begin(), moreWarnings.end());
         if (!warnings.empty()) ++withWarnings;
         if (!settings.quiet)
             for (const std::string& warning : warnings)
                 std::fprintf(stderr, msg::kInputWarning, input.c_str(), warning.c_str());
-        if (settings.verbose)
+        if (settings.verbose) {
             std::printf(msg::kConverted, input.c_str(), result.outputPath.c_str(), result.modelCount);
+            if (result.changes.faceGroupsBuilt != 0)
+                std::printf(msg::kFaceGroupsBuilt, input.c_str(), result.changes.faceGroupsBuilt);
+        }
     }
     std::fflush(stdout);
     if (settings.inputs.size() > 1)
@@ -255,10 +260,8 @@ int runConvert(const ConvertSettings& settings) {
     const auto convertOne = [&](const std::string& input, InputFormat format, ConversionResult& result, Warnings&) {
         if (!outputDirectoryAllowed(format, input, settings.outputDirectory))
             return std::optional<std::string>(msg::kSameDirectory);
-        ConversionRequest request{format, input, settings.outputDirectory, settings.mapMaterials};
-        request.version = settings.version;
-        request.recomputeBounds = settings.recomputeBounds;
-        request.buildFaceGroups = settings.buildFaceGroups;
+        const ConversionRequest request{format,           input, settings.outputDirectory, settings.mapMaterials,
+                                        settings.version, settings.geometry};
         convertFile(request, dictionaries, result);
         return std::optional<std::string>();
     };
@@ -276,7 +279,7 @@ int runExport(const OutputSettings& settings) {
 int runImport(const ImportSettings& settings) {
     const auto importOne = [&](const std::string& input, InputFormat, ConversionResult& result, Warnings& warnings) {
         ImportResult imported;
-        importFile(ImportRequest{input, settings.outputDirectory, settings.version}, imported);
+        importFile(ImportRequest{input, settings.outputDirectory, settings.version, settings.geometry}, imported);
         result = imported.conversion;
         warnings = importWarnings(imported.import);
         return std::optional<std::string>();

@@ -9,6 +9,7 @@ inline constexpr char kInputWarning[] = "warning: %s: %s\n";
 inline constexpr char kDictionaryWarning[] = "warning: %s: %s; converting without material mapping\n";
 inline constexpr char kHint[] = "hint: %s looks like %s; try %s\n";
 inline constexpr char kConverted[] = "%s -> %s: %u models\n";
+inline constexpr char kFaceGroupsBuilt[] = "%s: face groups built for %u models\n";
 inline constexpr char kDetectedFormat[] = "%s: format %s (detected)\n";
 inline constexpr char kSummary[] = "converted %u of %u files, %u failed, %u with warnings\n";
 inline constexpr char kProgress[] = "[%zu/%zu] %s";
@@ -52,7 +53,12 @@ inline constexpr char kVersionHelp[] =
 inline constexpr char kRecomputeBoundsHelp[] =
     "compute each model's bounds from its vertices, spheres and boxes instead of keeping the input's";
 inline constexpr char kFaceGroupsHelp[] =
-    "give meshes of more than 80 faces face groups (col2 and col3), as the game's own files have";
+    "give meshes of more than 80 faces face groups (col2 and col3), as the game's own files have, where they have "
+    "none; --face-groups=rebuild replaces those they have";
+inline constexpr char kFaceGroupsValue[] = "takes no value, or =rebuild";
+inline constexpr char kWeldHelp[] = "merge the vertices that the output stores at one position into one";
+inline constexpr char kDropDegenerateHelp[] =
+    "drop the faces that merging vertices leaves with fewer than three different vertices";
 inline constexpr char kInputsHelp[] = "input files";
 inline constexpr char kInputHelp[] = "input file";
 inline constexpr char kLookupHelp[] =
@@ -75,6 +81,9 @@ inline constexpr char kImportHelp[] =
     "import each INPUT, a glTF scene (.glb or .gltf), into the GTA collision archive DIR/<input name without its "
     "last extension>.col";
 inline constexpr char kImportVerboseHelp[] = "print one line per imported file";
+inline constexpr char kNoWeldHelp[] =
+    "keep the scene's vertices as they are; without it, the vertices that the output stores at one position are "
+    "merged into one";
 inline constexpr char kSceneInputsHelp[] = "glTF files (.glb or .gltf)";
 
 }  // namespace msg

@@ -22,5 +22,7 @@ inline constexpr char kFileSeek[] = "seek outside of file: no offset %u in file 
 inline constexpr char kFileSkip[] = "skip outside of file: can`t skip %u byte from position %u";
 inline constexpr char kSeekFailed[] = "seek failed";
 inline constexpr char kPrintFailed[] = "failed to print text to file";
+// The end of a list that names only its first entries.
+inline constexpr char kMoreNames[] = "%zu more";
 
 }  // namespace msg

@@ -2,9 +2,9 @@
 
 #include "app/ConversionRun.h"
 #include "app/FormatDetection.h"
-#include "app/GltfImport.h"
+#include "gltf/GltfImport.h"
 #include "col/ColMaterialDictionary.h"
-#include "app/GltfExport.h"
+#include "gltf/GltfExport.h"
 #include "app/OutputVersion.h"
 #include "readers/ColNameDictionary.h"
 
@@ -131,8 +131,11 @@ int fuzzReader(InputFormat format, FuzzInput input, const std::uint8_t* data, st
         EveryOutputWriter writer;
         ModelChanges changes;
         for (const ColMaterialDictionary*& dictionary : changes.dictionaries) dictionary = &mapping();
-        changes.recomputeBounds = true;
-        changes.buildFaceGroups = true;
+        changes.weld = true;
+        changes.precision = VertexPrecision::fixedPoint;
+        changes.dropDegenerateFaces = true;
+        changes.bounds = BoundsRule::compute;
+        changes.faceGroups = FaceGroupsRule::rebuild;
         ConversionResult result;
         convertModels(*reader, writer, changes, result);
         findNonZeroBytes(collision, reader->endOfModels());
@@ -144,16 +147,20 @@ int fuzzReader(InputFormat format, FuzzInput input, const std::uint8_t* data, st
 
 int fuzzImport(const std::uint8_t* data, std::size_t size) {
     try {
-        const GltfFile file(data, size, "input.gltf");
+        GltfFile file(data, size, "input.gltf");
         GltfModelReader reader(file);
         EveryOutputWriter writer;
         ModelChanges changes;
-        changes.recomputeBounds = true;
-        changes.buildFaceGroups = true;
+        changes.roundToFixedPointSteps = true;
+        changes.weld = true;
+        changes.precision = VertexPrecision::fixedPoint;
+        changes.bounds = BoundsRule::computeWhereTheyDoNotHold;
+        changes.faceGroups = FaceGroupsRule::buildWhereMissing;
         ConversionResult result;
         convertModels(reader, writer, changes, result);
         writer.finish();
         importWarnings(reader.report());
+        changeWarnings(result.changes);
     } catch (const ZorString&) {
     }
     return 0;

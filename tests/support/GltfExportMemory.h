@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/GltfExport.h"
+#include "gltf/GltfExport.h"
 #include "app/InputFormat.h"
 #include "support/PeakMemory.h"
 
