@@ -81,6 +81,9 @@ inline constexpr char kImportHelp[] =
     "import each INPUT, a glTF scene (.glb or .gltf), into the GTA collision archive DIR/<input name without its "
     "last extension>.col";
 inline constexpr char kImportVerboseHelp[] = "print one line per imported file";
+inline constexpr char kImportRecomputeBoundsHelp[] =
+    "compute each model's bounds from its vertices, spheres and boxes instead of taking those of the scene's "
+    "bounds nodes";
 inline constexpr char kNoWeldHelp[] =
     "keep the scene's vertices as they are; without it, the vertices that the output stores at one position are "
     "merged into one";

@@ -124,7 +124,8 @@ int main(int argc, char** argv) {
     importCommand->add_option("-o,--output-dir", importSettings.outputDirectory, msg::kOutputHelp)->required();
     importCommand->add_flag("-v,--verbose", importSettings.verbose, msg::kImportVerboseHelp);
     importCommand->add_flag("-q,--quiet", importSettings.quiet, msg::kQuietHelp);
-    importCommand->add_flag("--recompute-bounds", importSettings.geometry.recomputeBounds, msg::kRecomputeBoundsHelp);
+    importCommand->add_flag("--recompute-bounds", importSettings.geometry.recomputeBounds,
+                            msg::kImportRecomputeBoundsHelp);
     std::string importFaceGroups;
     addFaceGroupsOption(*importCommand, importFaceGroups);
     bool noWeld = false;

@@ -355,6 +355,155 @@ TEST(GltfImport, FindsTheModelsWhereverTheyAreAndSkipsWhatCarriesNothing) {
     EXPECT_EQ(namesOf(modelsOf(roots)), (std::vector<std::string>{"wall", "door", "lamp", "box", "LODwall", "nothing"}));
 }
 
+// Appends a buffer that holds points, a view and an accessor of them; the accessor's index.
+int addPoints(Json& scene, const std::vector<std::array<float, 3>>& points) {
+    const std::string data(reinterpret_cast<const char*>(points.data()), 12 * points.size());
+    scene["buffers"].push_back({{"byteLength", data.size()}, {"uri", gltf_scene::dataUri(data)}});
+    scene["bufferViews"].push_back({{"buffer", scene["buffers"].size() - 1}, {"byteLength", data.size()}});
+    scene["accessors"].push_back(
+        {{"bufferView", scene["bufferViews"].size() - 1}, {"componentType", 5126}, {"count", points.size()}, {"type", "VEC3"}});
+    return static_cast<int>(scene["accessors"].size() - 1);
+}
+
+// The points of the wall scene's octahedron (for spheres) or cube (for boxes), moved and
+// scaled on each glTF axis as a node's transform would.
+std::vector<std::array<float, 3>> shapePoints(bool cube, std::array<float, 3> translation, std::array<float, 3> scale) {
+    std::vector<std::array<float, 3>> points;
+    for (int i = 0; i < (cube ? 8 : 6); ++i) {
+        std::array<float, 3> p{0, 0, 0};
+        for (int axis = 0; axis < 3; ++axis) {
+            const float unit = cube ? ((i >> axis) & 1 ? 1.0f : -1.0f) : (i / 2 == axis ? (i % 2 ? -1.0f : 1.0f) : 0.0f);
+            p[static_cast<std::size_t>(axis)] = translation[static_cast<std::size_t>(axis)] + unit * scale[static_cast<std::size_t>(axis)];
+        }
+        points.push_back(p);
+    }
+    return points;
+}
+
+// A node's own transform applied to its mesh, as an editor does: the node keeps no transform.
+void applyTransform(Json& scene, int node, bool cube, std::array<float, 3> translation, std::array<float, 3> scale) {
+    const int points = addPoints(scene, shapePoints(cube, translation, scale));
+    scene["meshes"].push_back({{"primitives", Json::array({{{"attributes", {{"POSITION", points}}}, {"material", 1}}})}});
+    Json& n = scene["nodes"][static_cast<std::size_t>(node)];
+    n["mesh"] = scene["meshes"].size() - 1;
+    n.erase("translation");
+    n.erase("scale");
+}
+
+// A sphere or box is the shape its mesh shows in the world, or its transform's where it has
+// no mesh: applied transforms, moved vertices, turns and scales as an editor leaves them.
+// The wall scene's sphere is centred on game (1, -3, 2) with radius 0.5, its box spans game
+// (0, -4, -1) to (2, 2, 3).
+TEST(GltfImport, TakesSpheresAndBoxesFromWhatTheEditorShows) {
+    const struct {
+        const char* what;
+        std::function<void(Json&)> change;
+        const char* sphere;  // centre and radius
+        const char* boxMin;
+        const char* boxMax;
+    } cases[] = {
+        {"as written", [](Json&) {}, "1 -3 2 0.5", "0 -4 -1", "2 2 3"},
+        {"transforms applied",
+         [](Json& s) {
+             applyTransform(s, 1, false, {1, 2, 3}, {0.5f, 0.5f, 0.5f});
+             applyTransform(s, 2, true, {1, 1, 1}, {1, 2, 3});
+         },
+         "1 -3 2 0.5", "0 -4 -1", "2 2 3"},
+        {"box vertices moved", [](Json& s) { applyTransform(s, 2, true, {2, 1, 1}, {2, 2, 3}); }, "1 -3 2 0.5",
+         "0 -4 -1", "4 2 3"},
+        {"sphere scaled a little unevenly", [](Json& s) { s["nodes"][1]["scale"] = {0.5, 0.5, 0.504}; },
+         "1 -3 2 0.504", "0 -4 -1", "2 2 3"},
+        {"sphere turned", [](Json& s) { s["nodes"][1]["rotation"] = {0.2588190451, 0, 0, 0.9659258263}; },
+         "1 -3 2 0.5", "0 -4 -1", "2 2 3"},
+        {"box turned a quarter",
+         [](Json& s) {
+             s["nodes"][2].erase("translation");
+             s["nodes"][2].erase("scale");
+             s["nodes"][2]["matrix"] = {0, 0, -1, 0, 0, 2, 0, 0, 3, 0, 0, 0, 1, 1, 1, 1};
+         },
+         "1 -3 2 0.5", "-2 -2 -1", "4 0 3"},
+        {"box mirrored", [](Json& s) { s["nodes"][2]["scale"] = {-1, 2, 3}; }, "1 -3 2 0.5", "2 -4 -1", "0 2 3"},
+        {"without meshes",
+         [](Json& s) {
+             s["nodes"][1].erase("mesh");
+             s["nodes"][2].erase("mesh");
+         },
+         "1 -3 2 0.5", "0 -4 -1", "2 2 3"},
+    };
+    for (const auto& c : cases) {
+        Json scene = gltf_scene::wall();
+        c.change(scene);
+        const std::vector<CollisionModel> models = modelsOf(scene);
+        ASSERT_EQ(models.size(), 1u) << c.what;
+        const CollisionModel& wall = models[0];
+        ASSERT_EQ(wall.spheres.count(), 1u) << c.what;
+        ASSERT_EQ(wall.boxes.count(), 1u) << c.what;
+        char sphere[96];
+        std::snprintf(sphere, sizeof sphere, "%s %g", vertexText(wall.spheres[0].shape.center).c_str(),
+                      wall.spheres[0].shape.radius);
+        EXPECT_EQ(std::string(sphere), c.sphere) << c.what;
+        EXPECT_EQ(vertexText(wall.boxes[0].shape.min), c.boxMin) << c.what;
+        EXPECT_EQ(vertexText(wall.boxes[0].shape.max), c.boxMax) << c.what;
+    }
+}
+
+// The bounds are those of the "bounds" and "bounds sphere" nodes, read as a box and a
+// sphere are; zero when the model has not both.
+TEST(GltfImport, ReadsTheBoundsFromTheirNodes) {
+    const auto withBounds = [](Json& s) {
+        Json& nodes = s["nodes"];
+        nodes.push_back({{"name", "bounds"}, {"mesh", 2}, {"translation", {1, 1, -1}}, {"scale", {2, 3, 4}}});
+        nodes.push_back({{"name", "bounds sphere.001"}, {"mesh", 1}, {"translation", {1, 1, -1}}, {"scale", {6, 6, 6}}});
+        nodes[0]["children"].push_back(4);
+        nodes[0]["children"].push_back(5);
+    };
+    const struct {
+        const char* what;
+        std::function<void(Json&)> change;
+        const char* bounds;  // min, max, centre and radius
+    } cases[] = {
+        {"none", [](Json&) {}, "0 0 0 0 0 0 0 0 0 0"},
+        {"box and sphere", withBounds, "-1 -3 -2 3 5 4 1 1 1 6"},
+        {"transforms applied",
+         [&](Json& s) {
+             withBounds(s);
+             applyTransform(s, 4, true, {1, 1, -1}, {2, 3, 4});
+             applyTransform(s, 5, false, {1, 1, -1}, {6, 6, 6});
+         },
+         "-1 -3 -2 3 5 4 1 1 1 6"},
+        {"without meshes",
+         [&](Json& s) {
+             withBounds(s);
+             s["nodes"][4].erase("mesh");
+             s["nodes"][5].erase("mesh");
+         },
+         "-1 -3 -2 3 5 4 1 1 1 6"},
+        {"no sphere",
+         [&](Json& s) {
+             withBounds(s);
+             s["nodes"][0]["children"].erase(4);
+         },
+         "0 0 0 0 0 0 0 0 0 0"},
+        {"an uneven sphere",
+         [&](Json& s) {
+             withBounds(s);
+             s["nodes"][5]["scale"] = {6, 6, 7};
+         },
+         "0 0 0 0 0 0 0 0 0 0"},
+    };
+    for (const auto& c : cases) {
+        Json scene = gltf_scene::wall();
+        c.change(scene);
+        const std::vector<CollisionModel> models = modelsOf(scene);
+        ASSERT_EQ(models.size(), 1u) << c.what;
+        const ColBounds& b = models[0].bounds;
+        EXPECT_EQ(vertexText(b.min) + " " + vertexText(b.max) + " " + vertexText(b.center) + " " +
+                      std::to_string(static_cast<int>(b.radius)),
+                  c.bounds)
+            << c.what;
+    }
+}
+
 TEST(GltfImport, WarnsOfWhatItReadAsSurfaceZeroOfNodesLeftOutAndOfFaceGroups) {
     Json scene = gltf_scene::wall();
     scene["materials"][0]["name"] = "Material.001";
