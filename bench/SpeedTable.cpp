@@ -1,10 +1,11 @@
 // The speed of the real zorcol against `cat in > out` of the same file, in the same run:
 // for a generated archive of every input format (at least 200 MB each), converted to every
 // output version, the best of several conversions with a warm page cache beside the best of
-// as many copies, their ratio and the conversion's peak memory; then the throughput of dump
-// and info.
+// as many copies, their ratio and the conversion's peak memory; then the export of the GTA
+// archive to glTF and the import of that scene, each beside cat of its input; then the
+// throughput of dump and info.
 //
-//   zorcol-speed [--runs N] [--megabytes M] [--convert-only] ZORCOL WORKDIR
+//   zorcol-speed [--runs N] [--megabytes M] [--convert-only | --gltf-only] ZORCOL WORKDIR
 //
 // The archives are made once into WORKDIR/archives and kept; outputs go to WORKDIR/out.
 #include "bench/BenchArchives.h"
@@ -153,6 +154,25 @@ Best convertBeside(const std::string& zorcol, const Archive& archive, const char
     return best;
 }
 
+// A command's best time and highest peak memory beside cat of its input, taking turns.
+Best runBeside(const std::vector<std::string>& command, const std::string& input, const fs::path& out, int runs) {
+    const fs::path copied = out / "cat" / fs::path(input).filename();
+    fs::create_directories(copied.parent_path());
+    Best best;
+    sync();
+    for (int round = -1; round < runs; ++round) {
+        fs::remove(copied);
+        const Timing cat = run({"cat", input}, copied.string());
+        const Timing timing = run(command, "/dev/null");
+        if (round < 0) continue;
+        if (cat.seconds < best.cat.seconds) best.cat = cat;
+        if (timing.seconds < best.zorcol.seconds) best.zorcol.seconds = timing.seconds;
+        if (timing.peakKibibytes > best.zorcol.peakKibibytes) best.zorcol.peakKibibytes = timing.peakKibibytes;
+    }
+    fs::remove(copied);
+    return best;
+}
+
 double bestOf(const std::vector<std::string>& command, int runs) {
     sync();
     double best = 1e9;
@@ -163,35 +183,7 @@ double bestOf(const std::vector<std::string>& command, int runs) {
     return best;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-    int runs = 5;
-    double megabytes = 200;
-    bool convertOnly = false;
-    std::vector<std::string> positional;
-    for (int i = 1; i < argc; ++i) {
-        const std::string argument = argv[i];
-        if (argument == "--runs" && i + 1 < argc)
-            runs = std::atoi(argv[++i]);
-        else if (argument == "--megabytes" && i + 1 < argc)
-            megabytes = std::atof(argv[++i]);
-        else if (argument == "--convert-only")
-            convertOnly = true;
-        else
-            positional.push_back(argument);
-    }
-    if (positional.size() != 2 || runs < 1 || megabytes <= 0) {
-        std::fprintf(stderr, "usage: zorcol-speed [--runs N] [--megabytes M] [--convert-only] ZORCOL WORKDIR\n");
-        return 2;
-    }
-    const std::string zorcol = fs::absolute(positional[0]).string();
-    const fs::path work = fs::absolute(positional[1]);
-    fs::create_directories(work / "archives");
-
-    std::vector<Archive> archives;
-    for (const FormatRow& row : kFormats) archives.push_back(archiveOf(row, work / "archives", megabytes));
-
+void convertEach(const std::string& zorcol, const std::vector<Archive>& archives, const fs::path& work, int runs) {
     std::printf("\nconvert: best of %d, page cache warm; ratio = zorcol / cat\n", runs);
     std::printf("%-8s %-5s %9s %8s %9s %9s %7s %7s %9s\n", "format", "to", "input MB", "models", "output MB",
                 "zorcol s", "cat s", "ratio", "peak MiB");
@@ -204,8 +196,69 @@ int main(int argc, char** argv) {
             std::fflush(stdout);
         }
     }
+}
 
+// The GTA archive as a scene, and that scene back into an archive.
+void exportAndImport(const std::string& zorcol, const Archive& gta, const fs::path& work, int runs) {
+    const fs::path scenes = work / "out" / "glb", imported = work / "out" / "imported";
+    const std::string scene = (scenes / (fs::path(gta.path).stem().string() + ".glb")).string();
+    const Best exported = runBeside({zorcol, "export", "-q", "-o", scenes.string(), gta.path}, gta.path, work / "out", runs);
+    const double sceneMegabytes = static_cast<double>(fs::file_size(scene)) / 1e6;
+    const Best importedBest = runBeside({zorcol, "import", "-q", "-o", imported.string(), scene}, scene, work / "out", runs);
+    std::printf("\nglTF: best of %d, page cache warm; MB/s of the input; ratio = zorcol / cat; peak per MB of the .glb\n",
+                runs);
+    std::printf("%-7s %9s %9s %9s %9s %7s %7s %9s %9s\n", "command", "input MB", "glb MB", "zorcol s", "MB/s", "cat s",
+                "ratio", "peak MiB", "peak/glb");
+    const auto row = [&](const char* command, double inputMegabytes, const Best& best) {
+        const double peakMegabytes = static_cast<double>(best.zorcol.peakKibibytes) * 1024 / 1e6;
+        std::printf("%-7s %9.1f %9.1f %9.3f %9.1f %7.3f %7.2f %9.1f %9.2f\n", command, inputMegabytes, sceneMegabytes,
+                    best.zorcol.seconds, inputMegabytes / best.zorcol.seconds, best.cat.seconds,
+                    best.zorcol.seconds / best.cat.seconds, static_cast<double>(best.zorcol.peakKibibytes) / 1024,
+                    peakMegabytes / sceneMegabytes);
+    };
+    row("export", gta.megabytes, exported);
+    row("import", sceneMegabytes, importedBest);
+    std::fflush(stdout);
+    fs::remove(scene);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    int runs = 5;
+    double megabytes = 200;
+    bool convertOnly = false, gltfOnly = false;
+    std::vector<std::string> positional;
+    for (int i = 1; i < argc; ++i) {
+        const std::string argument = argv[i];
+        if (argument == "--runs" && i + 1 < argc)
+            runs = std::atoi(argv[++i]);
+        else if (argument == "--megabytes" && i + 1 < argc)
+            megabytes = std::atof(argv[++i]);
+        else if (argument == "--convert-only")
+            convertOnly = true;
+        else if (argument == "--gltf-only")
+            gltfOnly = true;
+        else
+            positional.push_back(argument);
+    }
+    if (positional.size() != 2 || runs < 1 || megabytes <= 0) {
+        std::fprintf(stderr,
+                     "usage: zorcol-speed [--runs N] [--megabytes M] [--convert-only | --gltf-only] ZORCOL WORKDIR\n");
+        return 2;
+    }
+    const std::string zorcol = fs::absolute(positional[0]).string();
+    const fs::path work = fs::absolute(positional[1]);
+    fs::create_directories(work / "archives");
+
+    std::vector<Archive> archives;
+    for (const FormatRow& row : kFormats) archives.push_back(archiveOf(row, work / "archives", megabytes));
+
+    if (!gltfOnly) convertEach(zorcol, archives, work, runs);
     if (convertOnly) return 0;
+    exportAndImport(zorcol, archives.front(), work, runs);
+    if (gltfOnly) return 0;
+
     std::printf("\ndump and info (standard output to /dev/null): best of %d, input MB per second\n", runs);
     std::printf("%-8s %9s %9s %9s %9s %9s %11s %11s\n", "format", "input MB", "dump s", "dump MB/s", "info s",
                 "info MB/s", "json s", "json MB/s");

@@ -53,18 +53,9 @@ unsigned char* BinaryBuffer::claim(unsigned byteCount) {
 
 ZorString BinaryBuffer::readError(unsigned) const { return ZorString(msg::kOutsideBuffer); }
 
-void GrowingBuffer::write(const void* source, unsigned count) {
-    const auto* first = static_cast<const unsigned char*>(source);
-    bytes.insert(bytes.end(), first, first + count);
-}
-
 void GrowingBuffer::writeTo(WritableBinaryData& out) const {
-    constexpr std::size_t kLargestTransfer = 1u << 30;
-    for (std::size_t done = 0; done < bytes.size();) {
-        const std::size_t count = std::min(bytes.size() - done, kLargestTransfer);
-        out.write(bytes.data() + done, static_cast<unsigned>(count));
-        done += count;
-    }
+    // A block holds at most 1 MiB.
+    bytes.forEachBlock([&out](const char* block, std::size_t count) { out.write(block, static_cast<unsigned>(count)); });
 }
 
 void BinaryView::seek(unsigned offset) {

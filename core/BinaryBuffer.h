@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/BinaryStreams.h"
+#include "core/ByteStore.h"
 #include "core/Serialization.h"
 
 #include <vector>
@@ -35,12 +36,12 @@ private:
 // Bytes written into memory, as many as come: an output held back until it is complete.
 class GrowingBuffer : public WritableBinaryData {
 public:
-    void write(const void* source, unsigned count) override;
-    // Writes everything held to out, in transfers that each fit a count.
+    void write(const void* source, unsigned count) override { bytes.append(source, count); }
+    // Writes everything held to out, a block at a time.
     void writeTo(WritableBinaryData& out) const;
 
 private:
-    std::vector<unsigned char> bytes;
+    ByteStore bytes;
 };
 
 // Bytes owned elsewhere read as a stream, as a BinaryBuffer reads its own (and failing

@@ -1,6 +1,7 @@
 #include "gltf/GltfExport.h"
 
 #include "core/BinaryFiles.h"
+#include "core/ByteStore.h"
 #include "core/ShortestDecimal.h"
 #include "gltf/Messages.h"
 #include "gltf/SceneConvention.h"
@@ -34,72 +35,6 @@ using Json = nlohmann::json;
 
 constexpr int kArrayBuffer = TINYGLTF_TARGET_ARRAY_BUFFER;
 constexpr int kElementArrayBuffer = TINYGLTF_TARGET_ELEMENT_ARRAY_BUFFER;
-
-// Bytes appended in blocks that never move, so growing never copies what is held.
-class ByteStore {
-public:
-    std::uint64_t size() const { return total; }
-
-    void append(const void* source, std::size_t count) {
-        const auto* bytes = static_cast<const char*>(source);
-        while (count != 0) {
-            if (blocks.empty() || blocks.back().used == blocks.back().capacity) addBlock();
-            Block& block = blocks.back();
-            const std::size_t part = std::min(count, block.capacity - block.used);
-            std::memcpy(block.data.get() + block.used, bytes, part);
-            block.used += part;
-            total += part;
-            bytes += part;
-            count -= part;
-        }
-    }
-
-    void append(const std::string& text) { append(text.data(), text.size()); }
-
-    // Zeroes up to the next multiple of four.
-    void align4() {
-        static const char zeros[4] = {};
-        append(zeros, (4 - total % 4) % 4);
-    }
-
-    void truncate(std::uint64_t newSize) {
-        while (!blocks.empty() && total - blocks.back().used >= newSize) {
-            total -= blocks.back().used;
-            blocks.pop_back();
-        }
-        if (!blocks.empty()) {
-            const std::uint64_t cut = total - newSize;
-            blocks.back().used -= static_cast<std::size_t>(cut);
-            total = newSize;
-        }
-    }
-
-    template <typename Visit>
-    void forEachBlock(Visit visit) const {
-        for (const Block& block : blocks)
-            if (block.used != 0) visit(block.data.get(), block.used);
-    }
-
-private:
-    struct Block {
-        std::unique_ptr<char[]> data;
-        std::size_t capacity;
-        std::size_t used;
-    };
-
-    // Small at first, so that small exports stay small.
-    void addBlock() {
-        const std::size_t capacity =
-            blocks.empty() ? kFirstBlock : std::min<std::size_t>(blocks.back().capacity * 2, kLargestBlock);
-        blocks.push_back(Block{std::unique_ptr<char[]>(new char[capacity]), capacity, 0});
-    }
-
-    static constexpr std::size_t kFirstBlock = 4096;
-    static constexpr std::size_t kLargestBlock = 1 << 20;
-
-    std::vector<Block> blocks;
-    std::uint64_t total = 0;
-};
 
 // Hands bytes to the output in transfers of at least 64 KiB where it can.
 class PieceWriter {

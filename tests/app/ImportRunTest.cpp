@@ -220,8 +220,8 @@ TEST(ImportRun, GivesBackWhatAConversionGives) {
         EXPECT_EQ(warnings, c.warnings) << c.what;
         MaterialDictionaries dictionaries;
         ConversionResult direct;
-        ConversionRequest request{InputFormat::gta, archive, dir.file("direct"), false};
-        request.version = OutputVersion::col3;
+        const ConversionRequest request{InputFormat::gta, archive, dir.file("direct"), false, OutputVersion::col3,
+                                        GeometryChoices()};
         convertFile(request, dictionaries, direct);
 
         const std::vector<CollisionModel> back = readModels(imported.conversion.outputPath);
@@ -244,10 +244,11 @@ TEST(ImportRun, GivesBackWhatAConversionGives) {
                 << what;
             EXPECT_LE(back[i].vertices.count(), expected[i].vertices.count()) << what;
             ASSERT_EQ(back[i].shadow != nullptr, expected[i].shadow != nullptr) << what;
-            if (expected[i].shadow)
+            if (expected[i].shadow) {
                 EXPECT_EQ(facesByPosition(back[i].shadow->vertices, back[i].shadow->faces),
                           facesByPosition(expected[i].shadow->vertices, expected[i].shadow->faces))
                     << what;
+            }
         }
     }
 }
@@ -338,8 +339,9 @@ TEST(ImportRun, ChangesTheModelsAsAskedAndSaysSo) {
             vertices.push_back(model.vertices.count());
             faces.push_back(model.faces.count());
             faceGroups.push_back(model.faceGroups.count());
-            if (std::strcmp(model.name.text(), "LODbuilding") == 0)
+            if (std::strcmp(model.name.text(), "LODbuilding") == 0) {
                 EXPECT_EQ(boundsBytes(model.bounds), boundsBytes(lod().bounds)) << c.what;
+            }
         }
         EXPECT_EQ(vertices, c.vertices) << c.what;
         EXPECT_EQ(faces, c.faces) << c.what;

@@ -107,7 +107,9 @@ TEST(GeometryOptions, ComputingBoundsKeepsThoseOfAModelWithoutGeometry) {
     const Terrains run;
     for (const char* command : {"convert", "import"}) {
         const bool import = std::string(command) == "import";
-        if (import) ASSERT_EQ(run.run({"export", "-q", "-o", "glb"}).status, 0);
+        if (import) {
+            ASSERT_EQ(run.run({"export", "-q", "-o", "glb"}).status, 0);
+        }
         const std::string input = import ? "glb/terrain.glb" : run.input;
         const CommandResult result = runZorcol({command, "--recompute-bounds", "-o", std::string(command), input},
                                                run.dir.path().string());
