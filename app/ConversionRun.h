@@ -128,7 +128,7 @@ struct ConversionRequest {
     std::string outputDirectory;
     bool mapMaterials = false;
     OutputVersion version = OutputVersion::col2;
-    GeometryChoices geometry;
+    GeometryChoices geometry = GeometryChoices();
 };
 
 // The dictionary that maps materials of numbering in input of format to the numbers of

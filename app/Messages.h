@@ -30,10 +30,8 @@ inline constexpr char kFacesReordered[] =
 inline constexpr char kNamesCut[] = "names cut to their first 23 characters: %u; %s keeps 23 characters of a name";
 inline constexpr char kUnreadBytes[] = "bytes after the last model that were not read: %u, from offset %u";
 
-
 // What a conversion changed as it was asked to.
-inline constexpr char kBoundsKept[] =
-    "bounds kept as they were, for models without geometry to compute them from: %s";
+inline constexpr char kBoundsKept[] = "bounds kept as they were, for models without geometry to compute them from: %s";
 inline constexpr char kBoundsComputed[] =
     "bounds computed from the geometry, where the scene has no bounds nodes that hold it: %s";
 inline constexpr char kVerticesMerged[] = "vertices merged into another at the same position: %llu, in %u models";

@@ -202,11 +202,14 @@ void convertEach(const std::string& zorcol, const std::vector<Archive>& archives
 void exportAndImport(const std::string& zorcol, const Archive& gta, const fs::path& work, int runs) {
     const fs::path scenes = work / "out" / "glb", imported = work / "out" / "imported";
     const std::string scene = (scenes / (fs::path(gta.path).stem().string() + ".glb")).string();
-    const Best exported = runBeside({zorcol, "export", "-q", "-o", scenes.string(), gta.path}, gta.path, work / "out", runs);
+    const Best exported =
+        runBeside({zorcol, "export", "-q", "-o", scenes.string(), gta.path}, gta.path, work / "out", runs);
     const double sceneMegabytes = static_cast<double>(fs::file_size(scene)) / 1e6;
-    const Best importedBest = runBeside({zorcol, "import", "-q", "-o", imported.string(), scene}, scene, work / "out", runs);
-    std::printf("\nglTF: best of %d, page cache warm; MB/s of the input; ratio = zorcol / cat; peak per MB of the .glb\n",
-                runs);
+    const Best importedBest =
+        runBeside({zorcol, "import", "-q", "-o", imported.string(), scene}, scene, work / "out", runs);
+    std::printf(
+        "\nglTF: best of %d, page cache warm; MB/s of the input; ratio = zorcol / cat; peak per MB of the .glb\n",
+        runs);
     std::printf("%-7s %9s %9s %9s %9s %7s %7s %9s %9s\n", "command", "input MB", "glb MB", "zorcol s", "MB/s", "cat s",
                 "ratio", "peak MiB", "peak/glb");
     const auto row = [&](const char* command, double inputMegabytes, const Best& best) {

@@ -260,8 +260,8 @@ int runConvert(const ConvertSettings& settings) {
     const auto convertOne = [&](const std::string& input, InputFormat format, ConversionResult& result, Warnings&) {
         if (!outputDirectoryAllowed(format, input, settings.outputDirectory))
             return std::optional<std::string>(msg::kSameDirectory);
-        const ConversionRequest request{format,           input, settings.outputDirectory, settings.mapMaterials,
-                                        settings.version, settings.geometry};
+        const ConversionRequest request{
+            format, input, settings.outputDirectory, settings.mapMaterials, settings.version, settings.geometry};
         convertFile(request, dictionaries, result);
         return std::optional<std::string>();
     };

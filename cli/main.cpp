@@ -65,7 +65,11 @@ bool isUnknownCommand(const CLI::App& app, const std::vector<std::string>& argum
 // --face-groups alone, or --face-groups=rebuild.
 void addFaceGroupsOption(CLI::App& command, std::string& value) {
     command.add_flag("--face-groups", value, msg::kFaceGroupsHelp)
-        ->check([](const std::string& text) { return text == "true" || text == "rebuild" ? std::string() : msg::kFaceGroupsValue; }, "");
+        ->check(
+            [](const std::string& text) {
+                return text == "true" || text == "rebuild" ? std::string() : msg::kFaceGroupsValue;
+            },
+            "");
 }
 
 FaceGroupsRule faceGroupsRule(const std::string& value) {

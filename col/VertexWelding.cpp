@@ -44,8 +44,7 @@ bool degenerate(std::uint32_t a, std::uint32_t b, std::uint32_t c) { return a ==
 WeldResult VertexWelder::weld(CollisionModel& model, VertexPrecision precision, bool dropDegenerate) {
     WeldResult result;
     weldMesh(model.vertices, model.faces, &model.faceGroups, precision, dropDegenerate, result);
-    if (model.shadow)
-        weldMesh(model.shadow->vertices, model.shadow->faces, nullptr, precision, dropDegenerate, result);
+    if (model.shadow) weldMesh(model.shadow->vertices, model.shadow->faces, nullptr, precision, dropDegenerate, result);
     return result;
 }
 

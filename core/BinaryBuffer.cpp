@@ -55,7 +55,8 @@ ZorString BinaryBuffer::readError(unsigned) const { return ZorString(msg::kOutsi
 
 void GrowingBuffer::writeTo(WritableBinaryData& out) const {
     // A block holds at most 1 MiB.
-    bytes.forEachBlock([&out](const char* block, std::size_t count) { out.write(block, static_cast<unsigned>(count)); });
+    bytes.forEachBlock(
+        [&out](const char* block, std::size_t count) { out.write(block, static_cast<unsigned>(count)); });
 }
 
 void BinaryView::seek(unsigned offset) {

@@ -346,8 +346,7 @@ private:
     // A mesh of lines, and of flat triangles when given, made once into mesh.
     int outlineMesh(Fragment& f, int& mesh, int positions, int edges, int flatPositions, int flatTriangles);
     int edgeMesh(Fragment& f);
-    int boundsBoxMesh(Fragment& f);
-    int boundsSphereMesh(Fragment& f);
+    int boundsMesh(Fragment& f, bool sphere);
     int shapeMesh(Fragment& f, int positions, int indices, bool withNormals, const ColSurface& surface);
     int addBoxNode(Fragment& f, std::string name, int mesh, const Vertex& min, const Vertex& max);
     int addSphereNode(Fragment& f, std::string name, int mesh, const Vertex& centre, float radius);
@@ -486,8 +485,9 @@ void GltfExport::Scene::add(const CollisionModel& model) {
             children.push_back(addNode(f, std::move(node)));
         }
         const ColBounds& bounds = model.bounds;
-        children.push_back(addBoxNode(f, scenePartName(ScenePart::bounds), boundsBoxMesh(f), bounds.min, bounds.max));
-        children.push_back(addSphereNode(f, scenePartName(ScenePart::boundsSphere), boundsSphereMesh(f), bounds.center,
+        children.push_back(
+            addBoxNode(f, scenePartName(ScenePart::bounds), boundsMesh(f, false), bounds.min, bounds.max));
+        children.push_back(addSphereNode(f, scenePartName(ScenePart::boundsSphere), boundsMesh(f, true), bounds.center,
                                          bounds.radius));
         if (model.faceGroups.count() != 0) {
             tinygltf::Node groups = namedNode(scenePartName(ScenePart::faceGroups));
@@ -636,7 +636,8 @@ int GltfExport::Scene::addTriangleMesh(Fragment& f, const ZorContainer<Vertex>& 
     {
         struct Hash {
             std::size_t operator()(const std::array<std::uint32_t, 3>& k) const {
-                return (std::size_t{k[0]} * 0x9E3779B1u) ^ (std::size_t{k[1]} * 0x85EBCA77u) ^ (std::size_t{k[2]} * 0xC2B2AE3Du);
+                return (std::size_t{k[0]} * 0x9E3779B1u) ^ (std::size_t{k[1]} * 0x85EBCA77u) ^
+                       (std::size_t{k[2]} * 0xC2B2AE3Du);
             }
         };
         std::unordered_set<std::array<std::uint32_t, 3>, Hash> used;
@@ -725,7 +726,8 @@ int GltfExport::Scene::sphereMesh(Fragment& f, const ColSurface& surface) {
     if (found != sphereMeshes.end()) return found->second;
     const UnitShapes& shapes = unitShapes();
     const int positions = sharedPositions(f, tally.spherePositions, shapes.sphereVertices);
-    const int mesh = shapeMesh(f, positions, sharedIndices(f, tally.sphereTriangles, shapes.sphereTriangles), true, surface);
+    const int mesh =
+        shapeMesh(f, positions, sharedIndices(f, tally.sphereTriangles, shapes.sphereTriangles), true, surface);
     sphereMeshes.emplace(surfaceKey(surface), mesh);
     return mesh;
 }
@@ -735,7 +737,8 @@ int GltfExport::Scene::boxMesh(Fragment& f, const ColSurface& surface) {
     if (found != boxMeshes.end()) return found->second;
     const UnitShapes& shapes = unitShapes();
     const int positions = sharedPositions(f, tally.cubePositions, shapes.cubeVertices);
-    const int mesh = shapeMesh(f, positions, sharedIndices(f, tally.cubeTriangles, shapes.cubeTriangles), false, surface);
+    const int mesh =
+        shapeMesh(f, positions, sharedIndices(f, tally.cubeTriangles, shapes.cubeTriangles), false, surface);
     boxMeshes.emplace(surfaceKey(surface), mesh);
     return mesh;
 }
@@ -767,25 +770,21 @@ int GltfExport::Scene::edgeMesh(Fragment& f) {
                        sharedIndices(f, tally.cubeEdges, shapes.cubeEdges), -1, -1);
 }
 
-// The bounds are drawn as lines, and carried by flat triangles that editors keep.
-int GltfExport::Scene::boundsBoxMesh(Fragment& f) {
+// The bounds (the box, or the sphere) are drawn as lines, and carried by flat triangles that
+// editors keep.
+int GltfExport::Scene::boundsMesh(Fragment& f, bool sphere) {
     const UnitShapes& shapes = unitShapes();
-    if (tally.boundsBoxMesh >= 0) return tally.boundsBoxMesh;
-    const int positions = sharedPositions(f, tally.cubePositions, shapes.cubeVertices);
-    const int edges = sharedIndices(f, tally.cubeEdges, shapes.cubeEdges);
-    const int flatPositions = sharedPositions(f, tally.flatCubePositions, shapes.flatCubeVertices);
-    const int flatTriangles = sharedIndices(f, tally.flatCubeTriangles, shapes.flatCubeTriangles);
-    return outlineMesh(f, tally.boundsBoxMesh, positions, edges, flatPositions, flatTriangles);
-}
-
-int GltfExport::Scene::boundsSphereMesh(Fragment& f) {
-    const UnitShapes& shapes = unitShapes();
-    if (tally.boundsSphereMesh >= 0) return tally.boundsSphereMesh;
-    const int positions = sharedPositions(f, tally.circlePositions, shapes.circleVertices);
-    const int edges = sharedIndices(f, tally.circleEdges, shapes.circleEdges);
-    const int flatPositions = sharedPositions(f, tally.flatCirclePositions, shapes.flatCircleVertices);
-    const int flatTriangles = sharedIndices(f, tally.flatCircleTriangles, shapes.flatCircleTriangles);
-    return outlineMesh(f, tally.boundsSphereMesh, positions, edges, flatPositions, flatTriangles);
+    int& mesh = sphere ? tally.boundsSphereMesh : tally.boundsBoxMesh;
+    if (mesh >= 0) return mesh;
+    const int positions = sphere ? sharedPositions(f, tally.circlePositions, shapes.circleVertices)
+                                 : sharedPositions(f, tally.cubePositions, shapes.cubeVertices);
+    const int edges = sphere ? sharedIndices(f, tally.circleEdges, shapes.circleEdges)
+                             : sharedIndices(f, tally.cubeEdges, shapes.cubeEdges);
+    const int flatPositions = sphere ? sharedPositions(f, tally.flatCirclePositions, shapes.flatCircleVertices)
+                                     : sharedPositions(f, tally.flatCubePositions, shapes.flatCubeVertices);
+    const int flatTriangles = sphere ? sharedIndices(f, tally.flatCircleTriangles, shapes.flatCircleTriangles)
+                                     : sharedIndices(f, tally.flatCubeTriangles, shapes.flatCubeTriangles);
+    return outlineMesh(f, mesh, positions, edges, flatPositions, flatTriangles);
 }
 
 // The unit cube of mesh moved to the box's centre and scaled by half its size, both exact

@@ -45,7 +45,8 @@ private:
     }
 };
 
-GltfFile::GltfFile(const std::string& path) : scene(std::make_unique<Scene>(path, std::vector<unsigned char>(), path)) {}
+GltfFile::GltfFile(const std::string& path)
+    : scene(std::make_unique<Scene>(path, std::vector<unsigned char>(), path)) {}
 
 GltfFile::GltfFile(const void* bytes, std::size_t size, const std::string& name) {
     if (size > std::numeric_limits<unsigned>::max()) throw ZorString(msg::kFileTooLarge, 160, name.c_str());

@@ -94,9 +94,14 @@ struct KindName {
     const char* array;
     const char* element;
 };
-const KindName kKinds[] = {{"scenes", "scene"},         {"nodes", "node"},       {"meshes", "mesh"},
-                           {"accessors", "accessor"},   {"bufferViews", "buffer view"}, {"buffers", "buffer"},
-                           {"materials", "material"},   {"cameras", "camera"}};
+const KindName kKinds[] = {{"scenes", "scene"},
+                           {"nodes", "node"},
+                           {"meshes", "mesh"},
+                           {"accessors", "accessor"},
+                           {"bufferViews", "buffer view"},
+                           {"buffers", "buffer"},
+                           {"materials", "material"},
+                           {"cameras", "camera"}};
 
 // Where the parser stands: the containers it is in.
 enum class Where : std::uint8_t {
@@ -167,15 +172,22 @@ const KeyField kNodeFields[] = {{"name", Field::nodeName},
                                 {"matrix", Field::nodeMatrix},
                                 {"extensions", Field::nodeExtensions}};
 const KeyField kMeshFields[] = {{"primitives", Field::meshPrimitives}};
-const KeyField kAccessorFields[] = {{"bufferView", Field::bufferView}, {"byteOffset", Field::byteOffset},
-                                    {"componentType", Field::componentType}, {"count", Field::count},
-                                    {"type", Field::type}, {"sparse", Field::sparse}};
-const KeyField kViewFields[] = {{"buffer", Field::buffer}, {"byteOffset", Field::byteOffset},
-                                {"byteLength", Field::byteLength}, {"byteStride", Field::byteStride}};
+const KeyField kAccessorFields[] = {{"bufferView", Field::bufferView},
+                                    {"byteOffset", Field::byteOffset},
+                                    {"componentType", Field::componentType},
+                                    {"count", Field::count},
+                                    {"type", Field::type},
+                                    {"sparse", Field::sparse}};
+const KeyField kViewFields[] = {{"buffer", Field::buffer},
+                                {"byteOffset", Field::byteOffset},
+                                {"byteLength", Field::byteLength},
+                                {"byteStride", Field::byteStride}};
 const KeyField kBufferFields[] = {{"byteLength", Field::byteLength}, {"uri", Field::uri}};
 const KeyField kMaterialFields[] = {{"name", Field::materialName}};
-const KeyField kPrimitiveFields[] = {{"attributes", Field::attributes}, {"indices", Field::indices},
-                                     {"material", Field::material}, {"mode", Field::mode}};
+const KeyField kPrimitiveFields[] = {{"attributes", Field::attributes},
+                                     {"indices", Field::indices},
+                                     {"material", Field::material},
+                                     {"mode", Field::mode}};
 
 template <std::size_t N>
 Field fieldNamed(const KeyField (&fields)[N], const std::string& key) {
@@ -191,7 +203,6 @@ AccessorType accessorType(const std::string& name) {
     return AccessorType::unknown;
 }
 
-
 // What the value of a field must be.
 enum class Expect : std::uint8_t { index, size, text, object, array, objects, indices, numbers };
 
@@ -201,34 +212,27 @@ Expect expected(Field field) {
         case Field::materialName:
         case Field::type:
         case Field::uri:
-        case Field::version:
-            return Expect::text;
+        case Field::version: return Expect::text;
         case Field::byteOffset:
         case Field::componentType:
         case Field::count:
         case Field::byteLength:
         case Field::byteStride:
-        case Field::mode:
-            return Expect::size;
+        case Field::mode: return Expect::size;
         case Field::asset:
         case Field::nodeExtensions:
         case Field::light:
         case Field::sparse:
-        case Field::attributes:
-            return Expect::object;
+        case Field::attributes: return Expect::object;
         case Field::topArray:
-        case Field::meshPrimitives:
-            return Expect::objects;
+        case Field::meshPrimitives: return Expect::objects;
         case Field::sceneNodes:
-        case Field::nodeChildren:
-            return Expect::indices;
+        case Field::nodeChildren: return Expect::indices;
         case Field::nodeTranslation:
         case Field::nodeRotation:
         case Field::nodeScale:
-        case Field::nodeMatrix:
-            return Expect::numbers;
-        default:
-            return Expect::index;
+        case Field::nodeMatrix: return Expect::numbers;
+        default: return Expect::index;
     }
 }
 
@@ -337,8 +341,7 @@ private:
                         return Field::topArray;
                     }
                 return Field::none;
-            case Where::asset:
-                return key == "version" ? Field::version : Field::none;
+            case Where::asset: return key == "version" ? Field::version : Field::none;
             case Where::element:
                 switch (frame.kind) {
                     case Kind::scenes: return fieldNamed(kSceneFields, key);
@@ -350,14 +353,10 @@ private:
                     case Kind::materials: return fieldNamed(kMaterialFields, key);
                     default: return Field::none;
                 }
-            case Where::primitive:
-                return fieldNamed(kPrimitiveFields, key);
-            case Where::attributes:
-                return key == "POSITION" ? Field::positions : Field::none;
-            case Where::nodeExtensions:
-                return key == "KHR_lights_punctual" ? Field::light : Field::none;
-            default:
-                return Field::none;
+            case Where::primitive: return fieldNamed(kPrimitiveFields, key);
+            case Where::attributes: return key == "POSITION" ? Field::positions : Field::none;
+            case Where::nodeExtensions: return key == "KHR_lights_punctual" ? Field::light : Field::none;
+            default: return Field::none;
         }
     }
 
@@ -441,17 +440,14 @@ private:
         }
         Frame& frame = top();
         switch (frame.where) {
-            case Where::passedOver:
-                return push(Where::passedOver);
+            case Where::passedOver: return push(Where::passedOver);
             case Where::topArray:
             case Where::primitives:
                 if (!object) return notOfKind(Field::topArray);
                 return frame.where == Where::topArray ? openElement(frame) : openPrimitive(frame);
             case Where::indexList:
-            case Where::numberList:
-                return notOfKind(frame.field);
-            default:
-                break;
+            case Where::numberList: return notOfKind(frame.field);
+            default: break;
         }
         const Field field = pending;
         pending = Field::none;
@@ -463,12 +459,8 @@ private:
             case Field::asset: return push(Where::asset);
             case Field::nodeExtensions: return push(Where::nodeExtensions);
             case Field::attributes: return push(Where::attributes);
-            case Field::light:
-                document.nodes.back().light = true;
-                return push(Where::passedOver);
-            case Field::sparse:
-                document.accessors.back().sparse = true;
-                return push(Where::passedOver);
+            case Field::light: document.nodes.back().light = true; return push(Where::passedOver);
+            case Field::sparse: document.accessors.back().sparse = true; return push(Where::passedOver);
             case Field::topArray: return push(Where::topArray, pendingKind);
             case Field::meshPrimitives:
                 document.meshes.back().primitives.at = static_cast<std::uint32_t>(document.primitives.size());
@@ -477,9 +469,7 @@ private:
             case Field::nodeChildren:
                 listStart = static_cast<std::uint32_t>(document.indices.size());
                 return push(Where::indexList, Kind::none, field);
-            default:
-                numbersRead = 0;
-                return push(Where::numberList, Kind::none, field);
+            default: numbersRead = 0; return push(Where::numberList, Kind::none, field);
         }
     }
 
@@ -556,7 +546,8 @@ private:
         GltfNode& node = document.nodes.back();
         node.transformParts = transformParts;
         node.transformAt = static_cast<std::uint32_t>(document.numbers.size());
-        static const Field kParts[4] = {Field::nodeTranslation, Field::nodeRotation, Field::nodeScale, Field::nodeMatrix};
+        static const Field kParts[4] = {Field::nodeTranslation, Field::nodeRotation, Field::nodeScale,
+                                        Field::nodeMatrix};
         for (const Field part : kParts) {
             if ((transformParts & transformPart(part)) == 0) continue;
             if (!grow(sizeof(double) * numberCount(part))) return false;
@@ -570,23 +561,22 @@ private:
         if (depth == 0) return false;
         Frame& frame = top();
         switch (frame.where) {
-            case Where::passedOver:
-                return true;
+            case Where::passedOver: return true;
             case Where::topArray:
-            case Where::primitives:
-                return notOfKind(Field::topArray);
+            case Where::primitives: return notOfKind(Field::topArray);
             case Where::indexList:
-                if (value != Value::whole || wholeValue > static_cast<std::uint64_t>(std::numeric_limits<std::int32_t>::max()))
+                if (value != Value::whole ||
+                    wholeValue > static_cast<std::uint64_t>(std::numeric_limits<std::int32_t>::max()))
                     return notOfKind(frame.field);
                 document.indices.push_back(static_cast<std::int32_t>(wholeValue));
                 return grow(sizeof(std::int32_t));
             case Where::numberList:
                 if (value != Value::whole && value != Value::number) return notOfKind(frame.field);
-                if (numbersRead < numberCount(frame.field)) transform[numberOffset(frame.field) + numbersRead] = numberValue;
+                if (numbersRead < numberCount(frame.field))
+                    transform[numberOffset(frame.field) + numbersRead] = numberValue;
                 ++numbersRead;
                 return true;
-            default:
-                break;
+            default: break;
         }
         const Field field = pending;
         pending = Field::none;
@@ -597,18 +587,20 @@ private:
                 if (value != Value::text) return notOfKind(field);
                 return text(field, *textValue, frame.index);
             case Expect::index:
-                if (value != Value::whole || wholeValue > static_cast<std::uint64_t>(std::numeric_limits<std::int32_t>::max()))
+                if (value != Value::whole ||
+                    wholeValue > static_cast<std::uint64_t>(std::numeric_limits<std::int32_t>::max()))
                     return notOfKind(field);
                 break;
             case Expect::size:
                 if (value != Value::whole) return notOfKind(field);
                 break;
-            default:
-                return notOfKind(field);
+            default: return notOfKind(field);
         }
         const auto index = static_cast<std::int32_t>(wholeValue);
         const std::uint64_t size = wholeValue;
-        const auto narrow = [](std::uint64_t value) { return static_cast<std::uint32_t>(std::min<std::uint64_t>(value, 0xFFFFFFFF)); };
+        const auto narrow = [](std::uint64_t value) {
+            return static_cast<std::uint32_t>(std::min<std::uint64_t>(value, 0xFFFFFFFF));
+        };
         switch (field) {
             case Field::defaultScene: document.defaultScene = index; break;
             case Field::nodeMesh: document.nodes.back().mesh = index; break;
@@ -623,11 +615,12 @@ private:
             case Field::buffer: document.views.back().buffer = index; break;
             case Field::byteStride: document.views.back().byteStride = narrow(size); break;
             case Field::byteOffset:
-                (frame.kind == Kind::accessors ? document.accessors.back().byteOffset : document.views.back().byteOffset) =
-                    size;
+                (frame.kind == Kind::accessors ? document.accessors.back().byteOffset
+                                               : document.views.back().byteOffset) = size;
                 break;
             case Field::byteLength:
-                (frame.kind == Kind::buffers ? document.buffers.back().byteLength : document.views.back().byteLength) = size;
+                (frame.kind == Kind::buffers ? document.buffers.back().byteLength : document.views.back().byteLength) =
+                    size;
                 break;
             default: break;
         }
@@ -638,9 +631,7 @@ private:
         switch (field) {
             case Field::nodeName: return keepText(value, document.nodes.back().name);
             case Field::materialName: return keepText(value, document.materials.back());
-            case Field::type:
-                document.accessors.back().type = accessorType(value);
-                return true;
+            case Field::type: document.accessors.back().type = accessorType(value); return true;
             case Field::uri: return bufferUri(value, elementIndex);
             default: return true;
         }
@@ -670,7 +661,9 @@ private:
             uri.compare(marker, sizeof kBase64 - 1, kBase64) != 0 || !grow((uri.size() - comma) / 4 * 3) ||
             !decodeBase64(uri, comma + 1, document.embedded)) {
             if (invalid.empty() && !tooLarge)
-                invalid = ZorString(msg::kGltfDataUri, 80, static_cast<unsigned>(std::min<std::uint64_t>(index, 0xFFFFFFFF))).text();
+                invalid =
+                    ZorString(msg::kGltfDataUri, 80, static_cast<unsigned>(std::min<std::uint64_t>(index, 0xFFFFFFFF)))
+                        .text();
             return false;
         }
         buffer.available = document.embedded.size() - buffer.offset;
@@ -726,12 +719,18 @@ bool DocumentBuilder::decodeBase64(const std::string& text, std::size_t from, st
     for (std::size_t i = from; i < end; ++i) {
         const char c = text[i];
         int value;
-        if (c >= 'A' && c <= 'Z') value = c - 'A';
-        else if (c >= 'a' && c <= 'z') value = c - 'a' + 26;
-        else if (c >= '0' && c <= '9') value = c - '0' + 52;
-        else if (c == '+') value = 62;
-        else if (c == '/') value = 63;
-        else return false;
+        if (c >= 'A' && c <= 'Z')
+            value = c - 'A';
+        else if (c >= 'a' && c <= 'z')
+            value = c - 'a' + 26;
+        else if (c >= '0' && c <= '9')
+            value = c - '0' + 52;
+        else if (c == '+')
+            value = 62;
+        else if (c == '/')
+            value = 63;
+        else
+            return false;
         bits = bits << 6 | static_cast<std::uint32_t>(value);
         if (++count == 4) {
             out.push_back(static_cast<unsigned char>(bits >> 16));
@@ -795,7 +794,8 @@ void loadGltfDocument(ReadableBinaryData& input, const std::string& name, const 
                 hasBinaryChunk = true;
                 binaryStart = next + 8;
                 binaryLength = u32At(chunk);
-                if (binaryLength > end - binaryStart) throw invalid(ZorString(msg::kGltfChunkPastEnd, 80, "BIN").text());
+                if (binaryLength > end - binaryStart)
+                    throw invalid(ZorString(msg::kGltfChunkPastEnd, 80, "BIN").text());
             }
         }
     }
@@ -819,19 +819,23 @@ void loadGltfDocument(ReadableBinaryData& input, const std::string& name, const 
         GltfBuffer& buffer = document.buffers[i];
         const auto index = static_cast<unsigned>(i);
         if (buffer.origin == BufferOrigin::binaryChunk) {
-            if (!binary || i != 0) throw invalid(ZorString(msg::kGltfMissing, 80, ("buffer " + std::to_string(i)).c_str(), "uri").text());
+            if (!binary || i != 0)
+                throw invalid(ZorString(msg::kGltfMissing, 80, ("buffer " + std::to_string(i)).c_str(), "uri").text());
             buffer.offset = binaryStart;
             buffer.available = hasBinaryChunk ? binaryLength : 0;
         } else if (buffer.origin == BufferOrigin::file) {
-            if (!liesBeside(buffer.name)) throw ZorString(msg::kGltfBufferElsewhere, 160, name.c_str(), buffer.name.c_str());
+            if (!liesBeside(buffer.name))
+                throw ZorString(msg::kGltfBufferElsewhere, 160, name.c_str(), buffer.name.c_str());
             platform::FileStatus status;
-            buffer.path = bufferDirectory.empty() ? std::string() : (fs::u8path(bufferDirectory) / fs::u8path(buffer.name)).u8string();
+            buffer.path = bufferDirectory.empty() ? std::string()
+                                                  : (fs::u8path(bufferDirectory) / fs::u8path(buffer.name)).u8string();
             if (buffer.path.empty() || !platform::queryFileStatus(buffer.path.c_str(), status) || status.isDirectory)
                 throw ZorString(msg::kGltfBufferMissing, 160, name.c_str(), buffer.name.c_str());
             buffer.available = status.size;
         }
         if (buffer.available < buffer.byteLength)
-            throw invalid(ZorString(msg::kGltfBufferShort, 128, index, static_cast<unsigned long long>(buffer.available),
+            throw invalid(ZorString(msg::kGltfBufferShort, 128, index,
+                                    static_cast<unsigned long long>(buffer.available),
                                     static_cast<unsigned long long>(buffer.byteLength))
                               .text());
         document.inputBytes += buffer.byteLength;

@@ -33,9 +33,7 @@ std::uint64_t multiplyCapped(std::uint64_t a, std::uint64_t b) {
                                                                        : a * b;
 }
 
-std::uint64_t componentSize(std::uint32_t type) {
-    return type == kUnsignedByte ? 1 : type == kUnsignedShort ? 2 : 4;
-}
+std::uint64_t componentSize(std::uint32_t type) { return type == kUnsignedByte ? 1 : type == kUnsignedShort ? 2 : 4; }
 
 const char* modeText(std::uint32_t mode, std::string& unknown) {
     switch (mode) {
@@ -44,7 +42,8 @@ const char* modeText(std::uint32_t mode, std::string& unknown) {
         case 2: return msg::kGltfLineLoop;
         case 3: return msg::kGltfLineStrip;
         default:
-            unknown = ZorString(msg::kGltfUnknownMode, 32, static_cast<int>(std::min<std::uint32_t>(mode, 0x7FFFFFFF))).text();
+            unknown = ZorString(msg::kGltfUnknownMode, 32, static_cast<int>(std::min<std::uint32_t>(mode, 0x7FFFFFFF)))
+                          .text();
             return unknown.c_str();
     }
 }
@@ -78,9 +77,10 @@ ModelDecoder::Elements ModelDecoder::elementsOf(std::int32_t accessorIndex, bool
                                                 const std::string& shown) const {
     const GltfAccessor& accessor = referred(document.accessors, accessorIndex, msg::kGltfAccessorKind, shown);
     const std::uint32_t component = accessor.componentType;
-    const bool fits = positions ? accessor.type == AccessorType::vec3 && component == kFloat
-                                : accessor.type == AccessorType::scalar &&
-                                      (component == kUnsignedByte || component == kUnsignedShort || component == kUnsignedInt);
+    const bool fits =
+        positions ? accessor.type == AccessorType::vec3 && component == kFloat
+                  : accessor.type == AccessorType::scalar &&
+                        (component == kUnsignedByte || component == kUnsignedShort || component == kUnsignedInt);
     const char* holds = positions ? msg::kGltfPositionsType : msg::kGltfIndicesType;
     if (!fits) throw ZorString(msg::kGltfAccessorType, 160, shown.c_str(), static_cast<int>(accessorIndex), holds);
     if (accessor.sparse || accessor.bufferView < 0)
@@ -335,8 +335,8 @@ ModelDecoder::Shape ModelDecoder::sphereOf(const GltfNode& node, const Matrix& m
 // of that span when corners says so; without a mesh, the unit cube moved and scaled
 // (perhaps swapping axes) by its transform. A negative scale of the box's own node makes it
 // inverted on that axis (min above max), as the export writes such a box.
-ModelDecoder::Shape ModelDecoder::boxOf(const GltfNode& node, const Matrix& m, const std::string& shown,
-                                        bool corners, Box& box) {
+ModelDecoder::Shape ModelDecoder::boxOf(const GltfNode& node, const Matrix& m, const std::string& shown, bool corners,
+                                        Box& box) {
     const std::array<double, 3> scale = ownScale(document, node);
     double low[3], high[3];
     bool inverted[3] = {};
@@ -412,12 +412,12 @@ void ModelDecoder::readParts(const ModelNode& entry, const std::string& shownMod
             if (part.mesh >= 0) shadows.push_back(MeshSource{&part, world, shown});
             continue;
         }
-        std::vector<Part>& list = kind == ScenePart::sphere ? spheres
-                                  : kind == ScenePart::box  ? boxes
+        std::vector<Part>& list = kind == ScenePart::sphere   ? spheres
+                                  : kind == ScenePart::box    ? boxes
                                   : kind == ScenePart::bounds ? bounds
                                                               : boundsSpheres;
-        list.push_back(Part{kind == ScenePart::sphere || kind == ScenePart::box ? scenePartNumber(name) : 0, world,
-                            &part, shown});
+        list.push_back(
+            Part{kind == ScenePart::sphere || kind == ScenePart::box ? scenePartNumber(name) : 0, world, &part, shown});
     }
     const auto byNumber = [](const Part& a, const Part& b) { return a.number < b.number; };
     std::stable_sort(spheres.begin(), spheres.end(), byNumber);

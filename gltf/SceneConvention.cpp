@@ -16,9 +16,9 @@ struct PartName {
 };
 
 const PartName kPartNames[] = {
-    {ScenePart::sphere, "sphere", true},         {ScenePart::box, "box", true},
-    {ScenePart::shadow, "shadow", false},        {ScenePart::lines, "lines", false},
-    {ScenePart::bounds, "bounds", false},        {ScenePart::boundsSphere, "bounds sphere", false},
+    {ScenePart::sphere, "sphere", true},           {ScenePart::box, "box", true},
+    {ScenePart::shadow, "shadow", false},          {ScenePart::lines, "lines", false},
+    {ScenePart::bounds, "bounds", false},          {ScenePart::boundsSphere, "bounds sphere", false},
     {ScenePart::faceGroups, "face groups", false}, {ScenePart::faceGroup, "face group", true},
 };
 

@@ -14,8 +14,9 @@ void findModels(const GltfDocument& document, std::vector<ModelNode>& models, st
     std::vector<std::int32_t> roots;
     if (!document.scenes.empty()) {
         const std::int64_t chosen = document.defaultScene;
-        const std::size_t scene =
-            chosen >= 0 && static_cast<std::size_t>(chosen) < document.scenes.size() ? static_cast<std::size_t>(chosen) : 0;
+        const std::size_t scene = chosen >= 0 && static_cast<std::size_t>(chosen) < document.scenes.size()
+                                      ? static_cast<std::size_t>(chosen)
+                                      : 0;
         const PoolRange list = document.scenes[scene];
         roots.assign(document.indices.begin() + list.at, document.indices.begin() + list.at + list.count);
         for (const std::int32_t root : roots)
@@ -73,6 +74,7 @@ void findModels(const GltfDocument& document, std::vector<ModelNode>& models, st
         } else if (others.empty() || cameraOrLight) {
             leftOut.push_back(modelNameOfNode(document.text(node.name)));
         }
-        for (auto child = others.rbegin(); child != others.rend(); ++child) pending.push_back(Visit{*child, false, world});
+        for (auto child = others.rbegin(); child != others.rend(); ++child)
+            pending.push_back(Visit{*child, false, world});
     }
 }

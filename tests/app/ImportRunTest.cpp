@@ -38,8 +38,8 @@ CollisionModel building() {
     model.name = "building";
     model.bounds = ColBounds{{-10, -10, -1}, {10, 10, 12}, {0, 0, 5.5f}, 20};
     fill(model.vertices, {Vertex{0, 0, 0}, Vertex{4, 0, 0}, Vertex{4, 4, 0}, Vertex{0, 4, 0}, Vertex{2, 2, 6}});
-    fill(model.faces, {face(0, 1, 4, 3, 80), face(1, 2, 4, 3, 80), face(2, 3, 4, 9), face(3, 0, 4, 9),
-                       face(0, 2, 1, 1), face(0, 3, 2, 1)});
+    fill(model.faces, {face(0, 1, 4, 3, 80), face(1, 2, 4, 3, 80), face(2, 3, 4, 9), face(3, 0, 4, 9), face(0, 2, 1, 1),
+                       face(0, 3, 2, 1)});
     fill(model.spheres, {ColObject<Sphere>{Sphere{{2, 2, 7}, 1.5f}, ColSurface{4, 0, 0, 20}}});
     fill(model.boxes, {ColObject<Box>{Box{{-1, -1, 0}, {1, 1, 2}}, ColSurface{6, 0, 0, 0}},
                        ColObject<Box>{Box{{5, -2, 0}, {3, 2, 1}}, ColSurface{7, 0, 0, 0}}});
@@ -111,12 +111,15 @@ struct GlbParts {
             float p[3];
             std::memcpy(p, binary.data() + first + 12 * i, 12);
             for (int axis = 0; axis < 3; ++axis)
-                p[axis] = static_cast<float>(node["translation"][axis].get<double>() + node["scale"][axis].get<double>() * p[axis]);
+                p[axis] = static_cast<float>(node["translation"][axis].get<double>() +
+                                             node["scale"][axis].get<double>() * p[axis]);
             binary.append(reinterpret_cast<const char*>(p), 12);
         }
         json["bufferViews"].push_back({{"buffer", 0}, {"byteOffset", at}, {"byteLength", 12 * count}});
-        json["accessors"].push_back({{"bufferView", json["bufferViews"].size() - 1}, {"componentType", 5126},
-                                     {"count", count}, {"type", "VEC3"}});
+        json["accessors"].push_back({{"bufferView", json["bufferViews"].size() - 1},
+                                     {"componentType", 5126},
+                                     {"count", count},
+                                     {"type", "VEC3"}});
         Json moved = primitive;
         moved["attributes"] = {{"POSITION", json["accessors"].size() - 1}};
         json["meshes"].push_back({{"primitives", Json::array({moved})}});
@@ -140,7 +143,9 @@ void writeArchive(const std::string& path, OutputVersion version, const std::vec
     writer->flush();
 }
 
-std::string boundsBytes(const ColBounds& bounds) { return std::string(reinterpret_cast<const char*>(&bounds), sizeof bounds); }
+std::string boundsBytes(const ColBounds& bounds) {
+    return std::string(reinterpret_cast<const char*>(&bounds), sizeof bounds);
+}
 
 // Numbers that a transform applied in single precision leaves a little off.
 void expectNear(const Vertex& back, const Vertex& expected, const std::string& what) {
@@ -162,8 +167,10 @@ void expectShapesNear(const CollisionModel& back, const CollisionModel& expected
     for (unsigned i = 0; i < back.boxes.count(); ++i) {
         const Box& b = back.boxes[i].shape;
         const Box& e = expected.boxes[i].shape;
-        expectNear(b.min, Vertex{std::min(e.min.x, e.max.x), std::min(e.min.y, e.max.y), std::min(e.min.z, e.max.z)}, what);
-        expectNear(b.max, Vertex{std::max(e.min.x, e.max.x), std::max(e.min.y, e.max.y), std::max(e.min.z, e.max.z)}, what);
+        expectNear(b.min, Vertex{std::min(e.min.x, e.max.x), std::min(e.min.y, e.max.y), std::min(e.min.z, e.max.z)},
+                   what);
+        expectNear(b.max, Vertex{std::max(e.min.x, e.max.x), std::max(e.min.y, e.max.y), std::max(e.min.z, e.max.z)},
+                   what);
         EXPECT_EQ(std::memcmp(&back.boxes[i].surface, &expected.boxes[i].surface, 4), 0) << what;
     }
     expectNear(back.bounds.min, expected.bounds.min, what);
@@ -220,8 +227,8 @@ TEST(ImportRun, GivesBackWhatAConversionGives) {
         EXPECT_EQ(warnings, c.warnings) << c.what;
         MaterialDictionaries dictionaries;
         ConversionResult direct;
-        const ConversionRequest request{InputFormat::gta, archive, dir.file("direct"), false, OutputVersion::col3,
-                                        GeometryChoices()};
+        const ConversionRequest request{InputFormat::gta,    archive,          dir.file("direct"), false,
+                                        OutputVersion::col3, GeometryChoices()};
         convertFile(request, dictionaries, direct);
 
         const std::vector<CollisionModel> back = readModels(imported.conversion.outputPath);
@@ -275,8 +282,8 @@ TEST(ImportRun, RoundsCoordinatesToTheNearestStep) {
         const PrintableColContainer<Vertex> expected =
             version == OutputVersion::coll
                 ? PrintableColContainer<Vertex>(thin.vertices)
-                : PrintableColContainer<Vertex>{{13 / 128.0f, 0, 0}, {-1 / 128.0f, 1, 0}, {1 / 128.0f, 0, 1},
-                                                {32767 / 128.0f, 0, 0}};
+                : PrintableColContainer<Vertex>{
+                      {13 / 128.0f, 0, 0}, {-1 / 128.0f, 1, 0}, {1 / 128.0f, 0, 1}, {32767 / 128.0f, 0, 0}};
         EXPECT_EQ(bytesOfAll(back[0].vertices), bytesOfAll(expected)) << versionInfo(version).name;
     }
 }
@@ -292,7 +299,8 @@ TEST(ImportRun, ChangesTheModelsAsAskedAndSaysSo) {
     CollisionModel large;
     large.name = "large";
     large.vertices.create(200, nullptr);
-    for (unsigned i = 0; i < 200; ++i) large.vertices[i] = Vertex{static_cast<float>(i % 20), static_cast<float>(i / 20), 0};
+    for (unsigned i = 0; i < 200; ++i)
+        large.vertices[i] = Vertex{static_cast<float>(i % 20), static_cast<float>(i / 20), 0};
     large.faces.create(180, nullptr);
     for (unsigned i = 0; i < 180; ++i) large.faces[i] = face(i, i + 1, i + 20, 2);
     large.bounds = ColBounds{{0, 0, 0}, {19, 9, 0}, {9.5f, 4.5f, 0}, 11};
@@ -312,19 +320,38 @@ TEST(ImportRun, ChangesTheModelsAsAskedAndSaysSo) {
         std::vector<unsigned> faceGroups;
         std::vector<std::string> warnings;
     } cases[] = {
-        {"vertices kept", {false, FaceGroupsRule::keep, false, false}, {10, 5, 0, 200}, {4, 3, 0, 180}, {0, 0, 0, 0}, {}},
-        {"welded", {false, FaceGroupsRule::keep, true, false}, {4, 4, 0, 200}, {4, 3, 0, 180}, {0, 0, 0, 0},
+        {"vertices kept",
+         {false, FaceGroupsRule::keep, false, false},
+         {10, 5, 0, 200},
+         {4, 3, 0, 180},
+         {0, 0, 0, 0},
+         {}},
+        {"welded",
+         {false, FaceGroupsRule::keep, true, false},
+         {4, 4, 0, 200},
+         {4, 3, 0, 180},
+         {0, 0, 0, 0},
          {"vertices merged into another at the same position: 7, in 2 models",
           "faces left with fewer than three different vertices by merging, kept: 1; --drop-degenerate drops them"}},
-        {"degenerate faces dropped", {false, FaceGroupsRule::keep, true, true}, {4, 4, 0, 200}, {4, 2, 0, 180},
+        {"degenerate faces dropped",
+         {false, FaceGroupsRule::keep, true, true},
+         {4, 4, 0, 200},
+         {4, 2, 0, 180},
          {0, 0, 0, 0},
          {"vertices merged into another at the same position: 7, in 2 models",
           "faces left with fewer than three different vertices by merging, dropped: 1"}},
-        {"bounds computed", {true, FaceGroupsRule::keep, true, false}, {4, 4, 0, 200}, {4, 3, 0, 180}, {0, 0, 0, 0},
+        {"bounds computed",
+         {true, FaceGroupsRule::keep, true, false},
+         {4, 4, 0, 200},
+         {4, 3, 0, 180},
+         {0, 0, 0, 0},
          {"bounds kept as they were, for models without geometry to compute them from: \"LODbuilding\"",
           "vertices merged into another at the same position: 7, in 2 models",
           "faces left with fewer than three different vertices by merging, kept: 1; --drop-degenerate drops them"}},
-        {"face groups", {false, FaceGroupsRule::buildWhereMissing, true, false}, {4, 4, 0, 200}, {4, 3, 0, 180},
+        {"face groups",
+         {false, FaceGroupsRule::buildWhereMissing, true, false},
+         {4, 4, 0, 200},
+         {4, 3, 0, 180},
          {0, 0, 0, 4},
          {"vertices merged into another at the same position: 7, in 2 models",
           "faces left with fewer than three different vertices by merging, kept: 1; --drop-degenerate drops them"}},
@@ -371,9 +398,12 @@ TEST(ImportRun, WritesNothingWhenItFails) {
         {dir.write("in/empty.glb", std::string()), dir.file("in/empty.glb") + " is not a glTF file"},
     };
     for (const auto& c : cases) {
-        const std::string older = dir.write("out/" + fs::u8path(c.input).stem().u8string() + ".col", std::string("older"));
+        const std::string older =
+            dir.write("out/" + fs::u8path(c.input).stem().u8string() + ".col", std::string("older"));
         ImportResult result;
-        EXPECT_EQ(thrownText([&] { importFile(ImportRequest{c.input, dir.file("out"), OutputVersion::col2}, result); }),
+        EXPECT_EQ(thrownText([&] {
+                      importFile(ImportRequest{c.input, dir.file("out"), OutputVersion::col2}, result);
+                  }),
                   c.message);
         EXPECT_EQ(readFile(older), "older") << c.input;
     }

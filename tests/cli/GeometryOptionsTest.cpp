@@ -69,7 +69,8 @@ TEST(GeometryOptions, FaceGroupsAreBuiltWhereAMeshHasNoneOrInPlaceOfAll) {
     // The scene draws face groups and the import reads none: it builds them for every mesh.
     const CommandResult exported = run.run({"export", "-q", "-o", "glb"});
     ASSERT_EQ(exported.status, 0);
-    const CommandResult imported = runZorcol({"import", "-q", "--face-groups", "-o", "back", "glb/terrain.glb"}, run.dir.path().string());
+    const CommandResult imported =
+        runZorcol({"import", "-q", "--face-groups", "-o", "back", "glb/terrain.glb"}, run.dir.path().string());
     EXPECT_EQ(imported.status, 0) << imported.err;
     models = readModels(run.dir.file("back/terrain.col"));
     EXPECT_EQ(models.at(0).faceGroups.count(), 4u);
@@ -95,7 +96,8 @@ TEST(GeometryOptions, WeldingMergesWhatTheOutputStoresAtOnePosition) {
     for (std::size_t i = 0; i < 2; ++i) {
         EXPECT_EQ(before.at(i).vertices.count(), 69u);
         EXPECT_EQ(after.at(i).vertices.count(), 66u);
-        EXPECT_EQ(facesByPosition(after[i].vertices, after[i].faces), facesByPosition(before[i].vertices, before[i].faces));
+        EXPECT_EQ(facesByPosition(after[i].vertices, after[i].faces),
+                  facesByPosition(before[i].vertices, before[i].faces));
         EXPECT_EQ(fewer.at(i).faces.count(), 101u);
     }
     // The face groups of the model that has them lose the face.
@@ -111,8 +113,8 @@ TEST(GeometryOptions, ComputingBoundsKeepsThoseOfAModelWithoutGeometry) {
             ASSERT_EQ(run.run({"export", "-q", "-o", "glb"}).status, 0);
         }
         const std::string input = import ? "glb/terrain.glb" : run.input;
-        const CommandResult result = runZorcol({command, "--recompute-bounds", "-o", std::string(command), input},
-                                               run.dir.path().string());
+        const CommandResult result =
+            runZorcol({command, "--recompute-bounds", "-o", std::string(command), input}, run.dir.path().string());
         EXPECT_EQ(result.status, 0) << result.err;
         EXPECT_NE(result.err.find("warning: " + input +
                                   ": bounds kept as they were, for models without geometry to compute them from: "
@@ -131,7 +133,8 @@ TEST(GeometryOptions, UsageErrorsSayWhatFits) {
         std::vector<std::string> arguments;
         const char* err;
     } cases[] = {
-        {{"convert", "--drop-degenerate", "-o", "x"}, "--drop-degenerate requires --weld\nRun with --help for more information.\n"},
+        {{"convert", "--drop-degenerate", "-o", "x"},
+         "--drop-degenerate requires --weld\nRun with --help for more information.\n"},
         {{"convert", "--face-groups=all", "-o", "x"},
          "--face-groups: takes no value, or =rebuild\nRun with --help for more information.\n"},
         {{"import", "--no-weld", "--drop-degenerate", "-o", "x"},

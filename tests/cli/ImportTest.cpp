@@ -34,7 +34,9 @@ ColBounds boundsOnImport(const CollisionModel& direct, std::vector<std::string>&
     return model.bounds;
 }
 
-std::string boundsBytes(const ColBounds& bounds) { return std::string(reinterpret_cast<const char*>(&bounds), sizeof bounds); }
+std::string boundsBytes(const ColBounds& bounds) {
+    return std::string(reinterpret_cast<const char*>(&bounds), sizeof bounds);
+}
 
 // Every bundled sample, exported and imported back as COL3, gives the models that a direct
 // conversion to COL3 gives: their faces at the same places (vertices shared by faces are
@@ -187,10 +189,10 @@ TEST(Import, RefusesAndReportsAsConvertDoes) {
                   ": convertion failed: node \"wall\" has a primitive of lines, which can not be collision faces: "
                   "only triangles can\n" +
                   "warning: " + first + ": shadow meshes left out: 1, with 2 faces; COL2 holds no shadow mesh\n" +
-                  "warning: " + first + computed + second + ": the output file " + (fs::path("out") / "wall.col").string() +
-                  " would replace the output of " + first + "; convert one of them into another directory\n" + archive +
-                  ": convertion failed: " + archive + " is not a glTF file\n" +
-                  "converted 2 of 5 files, 3 failed, 2 with warnings\n");
+                  "warning: " + first + computed + second + ": the output file " +
+                  (fs::path("out") / "wall.col").string() + " would replace the output of " + first +
+                  "; convert one of them into another directory\n" + archive + ": convertion failed: " + archive +
+                  " is not a glTF file\n" + "converted 2 of 5 files, 3 failed, 2 with warnings\n");
     EXPECT_TRUE(fs::exists(dir.file("out/good.col")));
     EXPECT_TRUE(fs::exists(dir.file("out/wall.col")));
     EXPECT_FALSE(fs::exists(dir.file("out/lines.col")));

@@ -76,11 +76,16 @@ TEST(ModelGeometry, RecomputedBoundsHoldEverythingWithTheSmallestCentredSphere) 
              m.shadow->vertices = PrintableColContainer<Vertex>{{-40, 0, 0}};
          },
          kept},
-        {"one vertex: a point", [](CollisionModel& m) { m.vertices = PrintableColContainer<Vertex>{{1, 2, 3}}; },
+        {"one vertex: a point",
+         [](CollisionModel& m) {
+             m.vertices = PrintableColContainer<Vertex>{{1, 2, 3}};
+         },
          ColBounds{{1, 2, 3}, {1, 2, 3}, {1, 2, 3}, 0}},
         // All three vertices lie on the sphere.
         {"vertices only",
-         [](CollisionModel& m) { m.vertices = PrintableColContainer<Vertex>{{0, 0, 0}, {2, 0, 0}, {0, 4, 0}}; },
+         [](CollisionModel& m) {
+             m.vertices = PrintableColContainer<Vertex>{{0, 0, 0}, {2, 0, 0}, {0, 4, 0}};
+         },
          ColBounds{{0, 0, 0}, {2, 4, 0}, {1, 2, 0}, std::sqrt(5.0f)}},
         // The spheres touch the bounding sphere, which is smaller than the one through the box's corners.
         {"spheres only",
@@ -140,22 +145,48 @@ TEST(ModelGeometry, BoundsEncloseWhatTheyHoldWithinTheTolerance) {
     // of their corners.
     const Case cases[] = {
         {"nothing to hold", [](CollisionModel&) {}, true},
-        {"vertex inside", [](CollisionModel& m) { m.vertices = PrintableColContainer<Vertex>{{1, 5, 5}}; }, true},
+        {"vertex inside",
+         [](CollisionModel& m) {
+             m.vertices = PrintableColContainer<Vertex>{{1, 5, 5}};
+         },
+         true},
         {"vertex out of the box within the tolerance",
-         [](CollisionModel& m) { m.vertices = PrintableColContainer<Vertex>{{10.0078f, 5, 5}}; }, true},
-        {"vertex out of the box", [](CollisionModel& m) { m.vertices = PrintableColContainer<Vertex>{{10.01f, 5, 5}}; },
+         [](CollisionModel& m) {
+             m.vertices = PrintableColContainer<Vertex>{{10.0078f, 5, 5}};
+         },
+         true},
+        {"vertex out of the box",
+         [](CollisionModel& m) {
+             m.vertices = PrintableColContainer<Vertex>{{10.01f, 5, 5}};
+         },
          false},
         {"vertex in the box, out of the sphere",
-         [](CollisionModel& m) { m.vertices = PrintableColContainer<Vertex>{{10, 10, 10}}; }, false},
+         [](CollisionModel& m) {
+             m.vertices = PrintableColContainer<Vertex>{{10, 10, 10}};
+         },
+         false},
         {"sphere reaching out of the box",
-         [](CollisionModel& m) { m.spheres = ColObjectContainer<ColObject<Sphere>>{sphere({5, 5, 9.5f}, 1)}; }, false},
-        {"sphere inside", [](CollisionModel& m) { m.spheres = ColObjectContainer<ColObject<Sphere>>{sphere({5, 5, 5}, 4)}; },
+         [](CollisionModel& m) {
+             m.spheres = ColObjectContainer<ColObject<Sphere>>{sphere({5, 5, 9.5f}, 1)};
+         },
+         false},
+        {"sphere inside",
+         [](CollisionModel& m) {
+             m.spheres = ColObjectContainer<ColObject<Sphere>>{sphere({5, 5, 5}, 4)};
+         },
          true},
         {"box with its corners swapped, inside",
-         [](CollisionModel& m) { m.boxes = ColObjectContainer<ColObject<Box>>{box({7, 7, 7}, {3, 3, 3})}; }, true},
+         [](CollisionModel& m) {
+             m.boxes = ColObjectContainer<ColObject<Box>>{box({7, 7, 7}, {3, 3, 3})};
+         },
+         true},
         {"box reaching out of the sphere",
-         [](CollisionModel& m) { m.boxes = ColObjectContainer<ColObject<Box>>{box({0, 0, 0}, {10, 10, 10})}; }, false},
-        {"a vertex that is not a number", [](CollisionModel& m) {
+         [](CollisionModel& m) {
+             m.boxes = ColObjectContainer<ColObject<Box>>{box({0, 0, 0}, {10, 10, 10})};
+         },
+         false},
+        {"a vertex that is not a number",
+         [](CollisionModel& m) {
              m.vertices = PrintableColContainer<Vertex>{{std::numeric_limits<float>::quiet_NaN(), 5, 5}};
          },
          false},
@@ -173,18 +204,18 @@ TEST(ModelGeometry, RoundsCoordinatesToTheNearestStepOfFixedPoint) {
         float coordinate;
         float rounded;
     } cases[] = {
-        {0.1f, 0.1015625f},             // 12.8 steps: 13, where cutting toward zero gives 12
-        {0.0059f, 0.0078125f},          // 0.76 steps: 1, not 0
-        {-0.0059f, -0.0078125f},        //
-        {0.0039f, 0},                   // 0.4992 steps: 0, and not -0
-        {-0.0039f, 0},                  //
-        {1.5f / 128, 2 / 128.0f},       // halves go away from zero
-        {-1.5f / 128, -2 / 128.0f},     //
-        {255.996f, 32767 / 128.0f},     // the nearest step is beyond the range: its last step
-        {-256.003f, -256},              //
-        {300, 300},                     // beyond the range: left for the writer to refuse
-        {-257, -257},                   //
-        {7, 7},                         // on a step already
+        {0.1f, 0.1015625f},          // 12.8 steps: 13, where cutting toward zero gives 12
+        {0.0059f, 0.0078125f},       // 0.76 steps: 1, not 0
+        {-0.0059f, -0.0078125f},     //
+        {0.0039f, 0},                // 0.4992 steps: 0, and not -0
+        {-0.0039f, 0},               //
+        {1.5f / 128, 2 / 128.0f},    // halves go away from zero
+        {-1.5f / 128, -2 / 128.0f},  //
+        {255.996f, 32767 / 128.0f},  // the nearest step is beyond the range: its last step
+        {-256.003f, -256},           //
+        {300, 300},                  // beyond the range: left for the writer to refuse
+        {-257, -257},                //
+        {7, 7},                      // on a step already
     };
     CollisionModel model;
     model.vertices.create(sizeof cases / sizeof cases[0], nullptr);

@@ -23,7 +23,8 @@ ColFace face(std::uint32_t a, std::uint32_t b, std::uint32_t c, std::uint8_t mat
 
 std::vector<std::string> vertexTexts(const ZorContainer<Vertex>& vertices) {
     std::vector<std::string> texts;
-    for (const Vertex& v : vertices) texts.push_back(std::to_string(v.x) + " " + std::to_string(v.y) + " " + std::to_string(v.z));
+    for (const Vertex& v : vertices)
+        texts.push_back(std::to_string(v.x) + " " + std::to_string(v.y) + " " + std::to_string(v.z));
     return texts;
 }
 
@@ -59,9 +60,9 @@ TEST(VertexWelding, MergesVerticesThatTheOutputStoresAtOnePosition) {
         CollisionModel model;
         // 0 and -0; 1 twice and just above 1 (one step of fixed point); a coordinate of
         // the first step; one beyond fixed point, twice; not a number.
-        fill(model.vertices, {Vertex{0, 0, 1}, Vertex{1, 0, 1}, Vertex{-0.0f, 0, 1}, Vertex{1.000001f, 0, 1},
-                              Vertex{0.004f, 0, 1}, Vertex{1, 0, 1}, Vertex{300, 0, 0}, Vertex{300, 0, 0},
-                              Vertex{nan, 0, 0}});
+        fill(model.vertices,
+             {Vertex{0, 0, 1}, Vertex{1, 0, 1}, Vertex{-0.0f, 0, 1}, Vertex{1.000001f, 0, 1}, Vertex{0.004f, 0, 1},
+              Vertex{1, 0, 1}, Vertex{300, 0, 0}, Vertex{300, 0, 0}, Vertex{nan, 0, 0}});
         fill(model.faces, {face(0, 1, 2), face(5, 3, 4), face(6, 8, 7)});
         const WeldResult result = VertexWelder().weld(model, c.precision, false);
         EXPECT_EQ(vertexTexts(model.vertices), c.vertices);
@@ -91,15 +92,16 @@ TEST(VertexWelding, DropsTheFacesThatMergingMakesDegenerateOnlyWhenAskedFor) {
         EXPECT_EQ(model.vertices.count(), 4u);
         EXPECT_EQ(model.shadow->vertices.count(), 2u);
         if (drop) {
-            EXPECT_EQ(cornersOf(model.faces),
-                      (std::vector<std::vector<std::uint32_t>>{{0, 1, 2, 1}, {3, 3, 2, 3}, {0, 2, 9, 5}, {2, 1, 0, 6}}));
+            EXPECT_EQ(cornersOf(model.faces), (std::vector<std::vector<std::uint32_t>>{
+                                                  {0, 1, 2, 1}, {3, 3, 2, 3}, {0, 2, 9, 5}, {2, 1, 0, 6}}));
             EXPECT_EQ(bytesOfAll(model.faceGroups),
                       bytesOfAll({FaceGroup{{0, 0, 0}, {1, 1, 1}, 0, 1}, FaceGroup{{0, 0, 0}, {1, 1, 1}, 2, 3}}));
             EXPECT_EQ(cornersOf(model.shadow->faces), (std::vector<std::vector<std::uint32_t>>{{1, 0, 1, 1}}));
         } else {
             EXPECT_EQ(model.faces.count(), 6u);
             EXPECT_EQ(model.faceGroups.count(), 3u);
-            EXPECT_EQ(cornersOf(model.shadow->faces), (std::vector<std::vector<std::uint32_t>>{{0, 0, 1, 1}, {1, 0, 1, 1}}));
+            EXPECT_EQ(cornersOf(model.shadow->faces),
+                      (std::vector<std::vector<std::uint32_t>>{{0, 0, 1, 1}, {1, 0, 1, 1}}));
         }
     }
 }

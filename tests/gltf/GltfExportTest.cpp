@@ -206,7 +206,8 @@ TEST(GltfExport, WritesEachModelAsARootNodeWithItsCollision) {
     // On the unit sphere, none of its points farther than 1, those on the axes exactly at 1:
     // the radius is the scale, also measured from the points.
     unsigned onAxes = 0;
-    for (const std::array<float, 3>& p : positions(scene, meshOf(scene, sphere0).primitives[0].attributes.at("POSITION"))) {
+    for (const std::array<float, 3>& p :
+         positions(scene, meshOf(scene, sphere0).primitives[0].attributes.at("POSITION"))) {
         const double length = std::sqrt(double{p[0]} * p[0] + double{p[1]} * p[1] + double{p[2]} * p[2]);
         EXPECT_NEAR(length, 1.0, 1e-6);
         EXPECT_LE(length, 1.0);
@@ -269,9 +270,10 @@ TEST(GltfExport, WritesEachModelAsARootNodeWithItsCollision) {
         }
         // They span -1 to 1 on every axis, and no farther.
         for (int axis = 0; axis < 3; ++axis) {
-            const auto [low, high] = std::minmax_element(points.begin(), points.end(), [axis](const auto& p, const auto& q) {
-                return p[static_cast<std::size_t>(axis)] < q[static_cast<std::size_t>(axis)];
-            });
+            const auto [low, high] =
+                std::minmax_element(points.begin(), points.end(), [axis](const auto& p, const auto& q) {
+                    return p[static_cast<std::size_t>(axis)] < q[static_cast<std::size_t>(axis)];
+                });
             EXPECT_EQ((*low)[static_cast<std::size_t>(axis)], -1.0f) << outline->name;
             EXPECT_EQ((*high)[static_cast<std::size_t>(axis)], 1.0f) << outline->name;
         }
@@ -399,7 +401,8 @@ TEST(GltfExport, GivesFacesOnVerticesThatAnotherFaceUsesTheirOwnCopies) {
         for (const tinygltf::Primitive& primitive : meshOf(scene, *mesh).primitives) {
             const std::vector<std::uint32_t> corners = indices(scene, primitive.indices);
             for (std::size_t i = 0; i < corners.size(); i += 3) {
-                std::vector<std::uint32_t> set(corners.begin() + static_cast<long>(i), corners.begin() + static_cast<long>(i) + 3);
+                std::vector<std::uint32_t> set(corners.begin() + static_cast<long>(i),
+                                               corners.begin() + static_cast<long>(i) + 3);
                 drawn.insert({points.at(set[0]), points.at(set[1]), points.at(set[2])});
                 std::sort(set.begin(), set.end());
                 EXPECT_TRUE(vertexSets.insert(set).second) << mesh->name << ": two faces on one set of vertices";

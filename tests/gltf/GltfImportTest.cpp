@@ -95,7 +95,8 @@ void expectCollisionOf(CollisionModel back, const CollisionModel& model) {
     }
     EXPECT_EQ(back.lines.count(), 0u);
     EXPECT_EQ(back.faceGroups.count(), 0u);
-    EXPECT_EQ(bytesOfAll(ClonableContainer<ColBounds>{back.bounds}), bytesOfAll(ClonableContainer<ColBounds>{model.bounds}));
+    EXPECT_EQ(bytesOfAll(ClonableContainer<ColBounds>{back.bounds}),
+              bytesOfAll(ClonableContainer<ColBounds>{model.bounds}));
 }
 
 // The export's scene comes back exactly, models without geometry too, from a .glb and from
@@ -352,7 +353,8 @@ TEST(GltfImport, FindsTheModelsWhereverTheyAreAndSkipsWhatCarriesNothing) {
     scene.erase("scene");
     const std::string withoutScene = scene.dump();
     GltfFile roots(withoutScene.data(), withoutScene.size(), "hand.gltf");
-    EXPECT_EQ(namesOf(modelsOf(roots)), (std::vector<std::string>{"wall", "door", "lamp", "box", "LODwall", "nothing"}));
+    EXPECT_EQ(namesOf(modelsOf(roots)),
+              (std::vector<std::string>{"wall", "door", "lamp", "box", "LODwall", "nothing"}));
 }
 
 // Appends a buffer that holds points, a view and an accessor of them; the accessor's index.
@@ -360,8 +362,10 @@ int addPoints(Json& scene, const std::vector<std::array<float, 3>>& points) {
     const std::string data(reinterpret_cast<const char*>(points.data()), 12 * points.size());
     scene["buffers"].push_back({{"byteLength", data.size()}, {"uri", gltf_scene::dataUri(data)}});
     scene["bufferViews"].push_back({{"buffer", scene["buffers"].size() - 1}, {"byteLength", data.size()}});
-    scene["accessors"].push_back(
-        {{"bufferView", scene["bufferViews"].size() - 1}, {"componentType", 5126}, {"count", points.size()}, {"type", "VEC3"}});
+    scene["accessors"].push_back({{"bufferView", scene["bufferViews"].size() - 1},
+                                  {"componentType", 5126},
+                                  {"count", points.size()},
+                                  {"type", "VEC3"}});
     return static_cast<int>(scene["accessors"].size() - 1);
 }
 
@@ -372,8 +376,10 @@ std::vector<std::array<float, 3>> shapePoints(bool cube, std::array<float, 3> tr
     for (int i = 0; i < (cube ? 8 : 6); ++i) {
         std::array<float, 3> p{0, 0, 0};
         for (int axis = 0; axis < 3; ++axis) {
-            const float unit = cube ? ((i >> axis) & 1 ? 1.0f : -1.0f) : (i / 2 == axis ? (i % 2 ? -1.0f : 1.0f) : 0.0f);
-            p[static_cast<std::size_t>(axis)] = translation[static_cast<std::size_t>(axis)] + unit * scale[static_cast<std::size_t>(axis)];
+            const float unit =
+                cube ? ((i >> axis) & 1 ? 1.0f : -1.0f) : (i / 2 == axis ? (i % 2 ? -1.0f : 1.0f) : 0.0f);
+            p[static_cast<std::size_t>(axis)] =
+                translation[static_cast<std::size_t>(axis)] + unit * scale[static_cast<std::size_t>(axis)];
         }
         points.push_back(p);
     }
@@ -383,7 +389,8 @@ std::vector<std::array<float, 3>> shapePoints(bool cube, std::array<float, 3> tr
 // A node's own transform applied to its mesh, as an editor does: the node keeps no transform.
 void applyTransform(Json& scene, int node, bool cube, std::array<float, 3> translation, std::array<float, 3> scale) {
     const int points = addPoints(scene, shapePoints(cube, translation, scale));
-    scene["meshes"].push_back({{"primitives", Json::array({{{"attributes", {{"POSITION", points}}}, {"material", 1}}})}});
+    scene["meshes"].push_back(
+        {{"primitives", Json::array({{{"attributes", {{"POSITION", points}}}, {"material", 1}}})}});
     Json& n = scene["nodes"][static_cast<std::size_t>(node)];
     n["mesh"] = scene["meshes"].size() - 1;
     n.erase("translation");
@@ -453,7 +460,8 @@ TEST(GltfImport, ReadsTheBoundsFromTheirNodes) {
     const auto withBounds = [](Json& s) {
         Json& nodes = s["nodes"];
         nodes.push_back({{"name", "bounds"}, {"mesh", 2}, {"translation", {1, 1, -1}}, {"scale", {2, 3, 4}}});
-        nodes.push_back({{"name", "bounds sphere.001"}, {"mesh", 1}, {"translation", {1, 1, -1}}, {"scale", {6, 6, 6}}});
+        nodes.push_back(
+            {{"name", "bounds sphere.001"}, {"mesh", 1}, {"translation", {1, 1, -1}}, {"scale", {6, 6, 6}}});
         nodes[0]["children"].push_back(4);
         nodes[0]["children"].push_back(5);
     };

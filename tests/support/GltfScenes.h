@@ -64,11 +64,12 @@ inline Json wall() {
                       {{"name", "box 0"}, {"mesh", 2}, {"translation", {1, 1, 1}}, {"scale", {1, 2, 3}}},
                       {{"name", "shadow"}, {"mesh", 0}},
                   })},
-        {"meshes", Json::array({
-                       {{"primitives", Json::array({{{"attributes", {{"POSITION", 0}}}, {"indices", 1}, {"material", 0}}})}},
-                       shape(2),
-                       shape(3),
-                   })},
+        {"meshes",
+         Json::array({
+             {{"primitives", Json::array({{{"attributes", {{"POSITION", 0}}}, {"indices", 1}, {"material", 0}}})}},
+             shape(2),
+             shape(3),
+         })},
         {"materials", Json::array({{{"name", "surface 4"}}, {{"name", "surface 7 light 80"}}})},
         {"accessors", Json::array({accessor(0, 4, "VEC3", 5126), accessor(1, 6, "SCALAR", 5123),
                                    accessor(2, 6, "VEC3", 5126), accessor(3, 8, "VEC3", 5126)})},

@@ -66,10 +66,12 @@ inline ByteBuilder districtBuilding(const District& district, unsigned i) {
     gta::ColEntry entry('3', std::string(district.name) + std::to_string(i));
     // The plot, a grid of plot x plot cells on three materials.
     for (int y = 0; y <= plot; ++y)
-        for (int x = 0; x <= plot; ++x) entry.vertex(x * cell, y * cell, (x * 5 + y * 3 + static_cast<int>(i)) % 3 * 16);
+        for (int x = 0; x <= plot; ++x)
+            entry.vertex(x * cell, y * cell, (x * 5 + y * 3 + static_cast<int>(i)) % 3 * 16);
     for (int y = 0; y < plot; ++y)
         for (int x = 0; x < plot; ++x) {
-            const unsigned corner = static_cast<unsigned>(y * (plot + 1) + x), next = corner + static_cast<unsigned>(plot) + 1;
+            const unsigned corner = static_cast<unsigned>(y * (plot + 1) + x),
+                           next = corner + static_cast<unsigned>(plot) + 1;
             const unsigned material = 1 + static_cast<unsigned>(x + y) % 3;
             entry.face(corner, corner + 1, next + 1, material, 40).face(corner, next + 1, next, material, 40);
         }
@@ -102,8 +104,10 @@ inline ByteBuilder districtBuilding(const District& district, unsigned i) {
     const float top = std::max(height / 128.0f, 2.25f) + 0.5f;
     const gta::V3 low{west - 0.5f, south, -0.5f}, high{east + 0.5f, north, top};
     const gta::V3 centre{(low.x + high.x) / 2, (low.y + high.y) / 2, (low.z + high.z) / 2};
-    const float radius = std::sqrt((high.x - centre.x) * (high.x - centre.x) + (high.y - centre.y) * (high.y - centre.y) +
-                                   (high.z - centre.z) * (high.z - centre.z)) + 1;
+    const float radius =
+        std::sqrt((high.x - centre.x) * (high.x - centre.x) + (high.y - centre.y) * (high.y - centre.y) +
+                  (high.z - centre.z) * (high.z - centre.z)) +
+        1;
     entry.bounds(low, high, centre, radius);
     // Larger meshes come with face groups, as the game's do: runs of 64 faces, each in a box
     // that holds them (the building's own).

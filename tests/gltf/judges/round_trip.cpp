@@ -25,7 +25,8 @@
 namespace {
 
 struct Counts {
-    unsigned long long models = 0, vertices = 0, faces = 0, spheres = 0, boxes = 0, shadowFaces = 0, withoutGeometry = 0;
+    unsigned long long models = 0, vertices = 0, faces = 0, spheres = 0, boxes = 0, shadowFaces = 0,
+                       withoutGeometry = 0;
 
     void add(const CollisionModel& model) {
         ++models;
@@ -38,9 +39,10 @@ struct Counts {
     }
 
     void print(const char* label, const char* path) const {
-        std::printf("%s %s: %llu models (%llu without geometry), %llu vertices, %llu faces, %llu spheres, %llu boxes, "
-                    "%llu shadow faces\n",
-                    label, path, models, withoutGeometry, vertices, faces, spheres, boxes, shadowFaces);
+        std::printf(
+            "%s %s: %llu models (%llu without geometry), %llu vertices, %llu faces, %llu spheres, %llu boxes, "
+            "%llu shadow faces\n",
+            label, path, models, withoutGeometry, vertices, faces, spheres, boxes, shadowFaces);
     }
 };
 
@@ -84,8 +86,10 @@ public:
             const std::string what = name + " box " + std::to_string(i);
             const Box& a = after.boxes[i].shape;
             const Box& b = before.boxes[i].shape;
-            point(a.min, Vertex{std::min(b.min.x, b.max.x), std::min(b.min.y, b.max.y), std::min(b.min.z, b.max.z)}, what);
-            point(a.max, Vertex{std::max(b.min.x, b.max.x), std::max(b.min.y, b.max.y), std::max(b.min.z, b.max.z)}, what);
+            point(a.min, Vertex{std::min(b.min.x, b.max.x), std::min(b.min.y, b.max.y), std::min(b.min.z, b.max.z)},
+                  what);
+            point(a.max, Vertex{std::max(b.min.x, b.max.x), std::max(b.min.y, b.max.y), std::max(b.min.z, b.max.z)},
+                  what);
             if (std::memcmp(&after.boxes[i].surface, &before.boxes[i].surface, 4) != 0) differs(what + " surface");
         }
         CollisionModel stated = before;
