@@ -4,9 +4,8 @@
 
 #include <cstring>
 
-BufferBytes::BufferBytes(const GltfDocument& document, std::string inputPath,
-                         const std::vector<unsigned char>* inputBytes)
-    : document(document), inputPath(std::move(inputPath)), inputBytes(inputBytes) {}
+BufferBytes::BufferBytes(const GltfDocument& document, std::string inputPath, const std::vector<unsigned char>& bytes)
+    : document(document), inputPath(std::move(inputPath)), inputBytes(bytes.data(), static_cast<unsigned>(bytes.size())) {}
 
 BufferBytes::~BufferBytes() = default;
 
@@ -23,10 +22,8 @@ void BufferBytes::read(const GltfBuffer& buffer, std::uint64_t offset, std::uint
     const std::string& path = buffer.origin == BufferOrigin::binaryChunk ? inputPath : buffer.path;
     if (open.stream == nullptr || open.path != path) {
         open.file.reset();
-        open.memory.reset();
         if (path.empty()) {
-            open.memory = std::make_unique<BinaryView>(inputBytes->data(), static_cast<unsigned>(inputBytes->size()));
-            open.stream = open.memory.get();
+            open.stream = &inputBytes;
         } else {
             open.file = std::make_unique<ReadableBinaryFile>(path.c_str());
             open.stream = open.file.get();

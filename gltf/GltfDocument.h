@@ -1,8 +1,8 @@
 #pragma once
 
+#include "core/BinaryBuffer.h"
 #include "core/BinaryStreams.h"
 
-class BinaryView;
 class ReadableBinaryFile;
 
 #include <cstdint>
@@ -116,8 +116,8 @@ constexpr unsigned kReadRoles = 3;
 // chunk), the embedded pool, or files beside the input.
 class BufferBytes {
 public:
-    // The input is the file at inputPath, or else inputBytes.
-    BufferBytes(const GltfDocument& document, std::string inputPath, const std::vector<unsigned char>* inputBytes);
+    // The input is the file at inputPath, or else the bytes in memory (kept by the caller).
+    BufferBytes(const GltfDocument& document, std::string inputPath, const std::vector<unsigned char>& bytes);
     ~BufferBytes();
 
     // Makes target the count bytes of buffer from offset on, which the buffer holds (the
@@ -129,14 +129,14 @@ private:
     // An open stream per role, on the input or on a buffer file (by its path).
     struct Open {
         std::unique_ptr<ReadableBinaryFile> file;
-        std::unique_ptr<BinaryView> memory;
         ReadableBinaryData* stream = nullptr;
         std::string path;
     };
 
     const GltfDocument& document;
     std::string inputPath;
-    const std::vector<unsigned char>* inputBytes;
+    // The input when it lies in memory; each read seeks, so every role shares it.
+    BinaryView inputBytes;
     Open open[kReadRoles];
 };
 

@@ -19,7 +19,7 @@ class GltfFile::Scene {
 public:
     // The input is the file at path, or else bytes, named name in messages.
     Scene(const std::string& path, std::vector<unsigned char> bytes, const std::string& name)
-        : inputBytes(std::move(bytes)), buffers(document, path, &inputBytes), decoder(document, buffers) {
+        : inputBytes(std::move(bytes)), buffers(document, path, inputBytes), decoder(document, buffers) {
         if (path.empty()) {
             BinaryView input(inputBytes.data(), static_cast<unsigned>(inputBytes.size()));
             loadGltfDocument(input, name, std::string(), document);
