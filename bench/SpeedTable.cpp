@@ -254,8 +254,10 @@ int main(int argc, char** argv) {
     const fs::path work = fs::absolute(positional[1]);
     fs::create_directories(work / "archives");
 
+    // The glTF rows take the GTA archive only.
     std::vector<Archive> archives;
-    for (const FormatRow& row : kFormats) archives.push_back(archiveOf(row, work / "archives", megabytes));
+    for (const FormatRow& row : kFormats)
+        if (!gltfOnly || row.format == Format::gta) archives.push_back(archiveOf(row, work / "archives", megabytes));
 
     if (!gltfOnly) convertEach(zorcol, archives, work, runs);
     if (convertOnly) return 0;
