@@ -4,8 +4,8 @@
 #include "app/Messages.h"
 #include "col/ModelGeometry.h"
 #include "col/VertexWelding.h"
-#include "core/BinaryBuffer.h"
-#include "core/BinaryFiles.h"
+#include "core/AtomicOutputFile.h"
+#include "core/Interrupts.h"
 #include "core/Platform.h"
 #include "core/TextLists.h"
 #include "gltf/GltfExport.h"
@@ -39,6 +39,12 @@ std::string numberList(const std::bitset<256>& numbers) {
     for (unsigned n = 0; n < numbers.size(); ++n)
         if (numbers.test(n)) set.push_back(std::to_string(n));
     return listedText(set, "and");
+}
+
+const char* numberingLabel(SurfaceNumbering numbering) {
+    static const char* const labels[kSurfaceNumberingCount] = {msg::kGta3VcNumbering, msg::kSanAndreasNumbering,
+                                                               msg::kBullyNumbering, msg::kManhuntNumbering};
+    return labels[static_cast<unsigned>(numbering)];
 }
 
 }  // namespace
@@ -84,6 +90,7 @@ void convertModels(ModelSource& source, ModelWriter& writer, const ModelChanges&
     VertexWelder welder;
     try {
         for (;;) {
+            stopIfInterrupted();
             result.step = ConversionStep::reading;
             if (!source.readModel(model)) break;
             const auto numbering = static_cast<unsigned>(source.surfaceNumbering());
@@ -92,6 +99,8 @@ void convertModels(ModelSource& source, ModelWriter& writer, const ModelChanges&
                 mapMaterials(model, *dictionary);
             }
             if (changes.withoutDictionary[numbering]) losses.materialsWithoutDictionary = true;
+            if (changes.keptAsOutputNumbers[numbering]) losses.outputNumbersKept = true;
+            losses.unmappedNumbering[numbering] = changes.unmappedDictionary[numbering];
             if (changes.roundToFixedPointSteps) roundToFixedPointSteps(model);
             if (changes.weld) {
                 const WeldResult welded = welder.weld(model, changes.precision, changes.dropDegenerateFaces);
@@ -106,7 +115,11 @@ void convertModels(ModelSource& source, ModelWriter& writer, const ModelChanges&
             writer.writeModel(model);
             tallyLeftOut(model, writer, losses);
             ++result.modelCount;
+            result.inputBytesConverted = source.inputPosition();
         }
+    } catch (const Interruption&) {
+        // Nothing more is written: the output is left as it was.
+        throw;
     } catch (...) {
         // A write that fails here is met before the failure caught, as it would have been
         // had every entry gone out on its own: it is the one reported.
@@ -145,38 +158,53 @@ int dictionaryIndexFor(InputFormat format, OutputVersion version, SurfaceNumberi
     return kNoDictionary;
 }
 
+NonZeroBytes bytesAfterModels(InputFile& opened, unsigned modelCount) {
+    ReadableBinaryData& input = opened.file();
+    const NonZeroBytes unread = findNonZeroBytes(input, opened.reader().endOfModels());
+    if (modelCount == 0 && unread.length != 0) {
+        const InputFormat format = opened.format();
+        const char* label = formatInfo(format).label;
+        const std::vector<InputFormat> lookalikes = detectFormats(input);
+        if (lookalikes.empty() || std::find(lookalikes.begin(), lookalikes.end(), format) != lookalikes.end())
+            throw ZorString(msg::kNoModel, 128, opened.path().c_str(), label);
+        throw ZorString(msg::kNoModelLooksLike, 160, opened.path().c_str(), label, joinedLabels(lookalikes).c_str());
+    }
+    return unread;
+}
+
 namespace {
 
 using WriterOpener = std::function<std::unique_ptr<ModelWriter>(WritableBinaryData& output)>;
 
 // Reads the input into the writer that openWriter makes on result.outputPath, model by model,
-// then looks at what follows the last model: bytes other than zero there fail an input that
-// gave no model (it is not of the format asked for), and are reported otherwise. Only then
-// does the writer finish, and an empty output is created.
+// then looks at what follows the last model, and puts the output in place. With
+// keepModelsBeforeFailure, a failure after the first model puts the output in place too,
+// with the models written before it, unless the output itself failed.
 void writeFile(InputFormat format, const std::string& inputPath, const WriterOpener& openWriter,
-               const ModelChanges& changes, ConversionResult& result) {
+               const ModelChanges& changes, bool keepModelsBeforeFailure, ConversionResult& result) {
     if (platform::sameFile(result.outputPath.c_str(), inputPath.c_str()))
         throw ZorString(msg::kOutputIsInput, 128, result.outputPath.c_str());
     result.step = ConversionStep::reading;
     InputFile opened(format, inputPath);
-    ColFileReader& reader = opened.reader();
-    DeferredBinaryFile output(result.outputPath);
+    AtomicOutputFile output(result.outputPath);
     const std::unique_ptr<ModelWriter> writer = openWriter(output);
-    convertModels(reader, *writer, changes, result);
-
-    result.step = ConversionStep::closing;
-    ReadableBinaryData& input = opened.file();
-    const NonZeroBytes unread = findNonZeroBytes(input, reader.endOfModels());
-    if (result.modelCount == 0 && unread.length != 0) {
-        const char* label = formatInfo(format).label;
-        const std::vector<InputFormat> lookalikes = detectFormats(input);
-        if (lookalikes.empty() || std::find(lookalikes.begin(), lookalikes.end(), format) != lookalikes.end())
-            throw ZorString(msg::kNoModel, 128, inputPath.c_str(), label);
-        throw ZorString(msg::kNoModelLooksLike, 160, inputPath.c_str(), label, joinedLabels(lookalikes).c_str());
+    try {
+        convertModels(opened.reader(), *writer, changes, result);
+        result.step = ConversionStep::closing;
+        result.losses.unreadBytes = bytesAfterModels(opened, result.modelCount);
+        writer->finish();
+        output.commit();
+    } catch (const ZorString&) {
+        if (keepModelsBeforeFailure && result.modelCount != 0 && output.intact()) {
+            // The failure is the one to report; an output that can not be put in place stays away.
+            try {
+                output.commit();
+                result.keptModelsBeforeFailure = true;
+            } catch (const ZorString&) {
+            }
+        }
+        throw;
     }
-    result.losses.unreadBytes = unread;
-    writer->finish();
-    output.create();
     result.step = ConversionStep::finished;
 }
 
@@ -201,13 +229,27 @@ ModelChanges geometryChanges(const GeometryChoices& choices, OutputVersion versi
 void convertFile(const ConversionRequest& request, DictionarySource& dictionaries, ConversionResult& result) {
     result = ConversionResult();
     result.outputPath = outputPathFor(request.inputPath, request.outputDirectory, "col");
+    const SurfaceNumbering outputNumbering = versionInfo(request.version).numbering;
+    result.losses.outputNumbering = outputNumbering;
     ModelChanges changes = geometryChanges(request.geometry, request.version);
-    for (unsigned numbering = 0; request.mapMaterials && numbering < kSurfaceNumberingCount; ++numbering) {
-        const int index = dictionaryIndexFor(request.format, request.version, static_cast<SurfaceNumbering>(numbering),
-                                             changes.withoutDictionary[numbering]);
-        changes.dictionaries[numbering] = dictionaries.forMapping(index);
+    for (unsigned n = 0; n < kSurfaceNumberingCount; ++n) {
+        const auto numbering = static_cast<SurfaceNumbering>(n);
+        bool withoutDictionary = false;
+        const int index = dictionaryIndexFor(request.format, request.version, numbering, withoutDictionary);
+        const bool outputNumbers = numbering == outputNumbering;
+        if (!request.mapMaterials) {
+            if (!outputNumbers) changes.unmappedDictionary[n] = index;
+            continue;
+        }
+        changes.withoutDictionary[n] = withoutDictionary;
+        // A default dictionary would map numbers that are the output's already once more.
+        if (outputNumbers && index != kNoDictionary && !dictionaries.namedByUser()) {
+            changes.keptAsOutputNumbers[n] = true;
+            continue;
+        }
+        changes.dictionaries[n] = dictionaries.forMapping(index);
     }
-    writeFile(request.format, request.inputPath, versionInfo(request.version).openWriter, changes, result);
+    writeFile(request.format, request.inputPath, versionInfo(request.version).openWriter, changes, true, result);
 }
 
 void exportFile(InputFormat format, const std::string& inputPath, const std::string& outputDirectory,
@@ -215,7 +257,7 @@ void exportFile(InputFormat format, const std::string& inputPath, const std::str
     result = ConversionResult();
     result.outputPath = outputPathFor(inputPath, outputDirectory, "glb");
     writeFile(format, inputPath, [](WritableBinaryData& output) { return std::make_unique<GltfFileWriter>(output); },
-              ModelChanges(), result);
+              ModelChanges(), false, result);
 }
 
 void importFile(const ImportRequest& request, ImportResult& result) {
@@ -231,11 +273,11 @@ void importFile(const ImportRequest& request, ImportResult& result) {
     changes.roundToFixedPointSteps = versionInfo(request.version).precision == VertexPrecision::fixedPoint;
     if (!request.geometry.recomputeBounds) changes.bounds = BoundsRule::computeWhereTheyDoNotHold;
 
-    // The archive is held in memory until every model is in it, so that any refusal, the
-    // reader's or the writer's, comes before the output exists.
-    GrowingBuffer archive;
+    // The output is put in place only once every model is in it: any refusal, the reader's
+    // or the writer's, leaves a file of its name as it was.
+    AtomicOutputFile output(conversion.outputPath);
     GltfModelReader reader(file);
-    const std::unique_ptr<GTAColFileWriter> writer = versionInfo(request.version).openWriter(archive);
+    const std::unique_ptr<GTAColFileWriter> writer = versionInfo(request.version).openWriter(output);
     convertModels(reader, *writer, changes, conversion);
     result.import = reader.report();
     result.import.nodesLeftOut = file.nodesLeftOut();
@@ -243,9 +285,7 @@ void importFile(const ImportRequest& request, ImportResult& result) {
     if (changes.faceGroups != FaceGroupsRule::keep) result.import.faceGroupsNotRead.clear();
     conversion.step = ConversionStep::closing;
     writer->finish();
-    DeferredBinaryFile output(conversion.outputPath);
-    archive.writeTo(output);
-    output.create();
+    output.commit();
     conversion.step = ConversionStep::finished;
 }
 
@@ -257,7 +297,9 @@ std::vector<std::string> changeWarnings(const ChangeReport& changes) {
     if (changes.boundsComputed.total != 0)
         lines.push_back(ZorString(msg::kBoundsComputed, 256, names(changes.boundsComputed).c_str()).text());
     if (changes.verticesMerged != 0)
-        lines.push_back(ZorString(msg::kVerticesMerged, 128, changes.verticesMerged, changes.modelsWelded).text());
+        lines.push_back(ZorString(msg::kVerticesMerged, 128, changes.verticesMerged,
+                                  countedText(changes.modelsWelded, msg::kModelNoun, msg::kModelsNoun).c_str())
+                            .text());
     if (changes.facesDropped != 0) lines.push_back(ZorString(msg::kFacesDropped, 128, changes.facesDropped).text());
     if (changes.facesDegenerate > changes.facesDropped)
         lines.push_back(ZorString(msg::kFacesDegenerate, 128, changes.facesDegenerate - changes.facesDropped).text());
@@ -269,30 +311,45 @@ std::vector<std::string> changeWarnings(const ChangeReport& changes) {
 std::vector<std::string> lossWarnings(const LossReport& losses, InputFormat format) {
     std::vector<std::string> lines;
     const LeftOut& left = losses.leftOut;
+    const auto models = [](unsigned count) { return countedText(count, msg::kModelNoun, msg::kModelsNoun); };
     if (left.shadowFaces != 0)
-        lines.push_back(ZorString(msg::kShadowLeftOut, 128, losses.modelsWithShadowLeftOut, left.shadowFaces,
+        lines.push_back(ZorString(msg::kShadowLeftOut, 128, losses.modelsWithShadowLeftOut,
+                                  countedText(left.shadowFaces, msg::kFaceNoun, msg::kFacesNoun).c_str(),
                                   losses.outputVersion)
                             .text());
     if (left.lines != 0)
-        lines.push_back(
-            ZorString(msg::kLinesLeftOut, 128, left.lines, losses.modelsWithLinesLeftOut, losses.outputVersion).text());
-    if (left.faceGroups != 0)
-        lines.push_back(ZorString(msg::kFaceGroupsLeftOut, 128, left.faceGroups, losses.modelsWithFaceGroupsLeftOut,
+        lines.push_back(ZorString(msg::kLinesLeftOut, 128, left.lines, models(losses.modelsWithLinesLeftOut).c_str(),
                                   losses.outputVersion)
+                            .text());
+    if (left.faceGroups != 0)
+        lines.push_back(ZorString(msg::kFaceGroupsLeftOut, 128, left.faceGroups,
+                                  models(losses.modelsWithFaceGroupsLeftOut).c_str(), losses.outputVersion)
                             .text());
     if (losses.namesCut != 0) lines.push_back(ZorString(msg::kNamesCut, 128, losses.namesCut, losses.outputVersion).text());
     if (left.verticesWithoutFaces != 0)
         lines.push_back(ZorString(msg::kVerticesLeftOut, 128, left.verticesWithoutFaces,
-                                  losses.modelsWithVerticesLeftOut, losses.outputVersion)
+                                  models(losses.modelsWithVerticesLeftOut).c_str(), losses.outputVersion)
                             .text());
     if (losses.modelsWithFacesReordered != 0)
-        lines.push_back(ZorString(msg::kFacesReordered, 128, losses.modelsWithFacesReordered, losses.outputVersion).text());
+        lines.push_back(ZorString(msg::kFacesReordered, 128, models(losses.modelsWithFacesReordered).c_str(),
+                                  losses.outputVersion)
+                            .text());
     if (left.faceSurfaceBytes != 0)
         lines.push_back(ZorString(msg::kFaceBytesLeftOut, 128, left.faceSurfaceBytes, losses.outputVersion).text());
     if (losses.unmappedMaterials.any())
         lines.push_back(ZorString(msg::kUnmappedMaterials, 128, numberList(losses.unmappedMaterials).c_str()).text());
     if (losses.materialsWithoutDictionary)
         lines.push_back(ZorString(msg::kNoDictionaryForFormat, 80, formatInfo(format).label, losses.outputVersion).text());
+    if (losses.outputNumbersKept)
+        lines.push_back(ZorString(msg::kOutputNumbersKept, 128, losses.outputVersion).text());
+    for (unsigned n = 0; n < kSurfaceNumberingCount; ++n) {
+        const int index = losses.unmappedNumbering[n];
+        if (index == kNoDictionary) continue;
+        lines.push_back(ZorString(msg::kNumbersNotMapped, 160, numberingLabel(static_cast<SurfaceNumbering>(n)),
+                                  losses.outputVersion, numberingLabel(losses.outputNumbering),
+                                  MaterialDictionaries::fileName(static_cast<unsigned>(index)))
+                            .text());
+    }
     if (losses.unreadBytes.length != 0)
         lines.push_back(
             ZorString(msg::kUnreadBytes, 80, losses.unreadBytes.length, losses.unreadBytes.first).text());

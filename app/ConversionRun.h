@@ -27,6 +27,13 @@ struct LossReport {
     std::bitset<256> unmappedMaterials;
     // Mapping was asked for, but no dictionary maps the input's materials to the output's numbers.
     bool materialsWithoutDictionary = false;
+    // Mapping was asked for, and San Andreas numbers of the input were kept: they are the output's already.
+    bool outputNumbersKept = false;
+    // Numbers of another game than the output's, written as they are because mapping was not
+    // asked for: per numbering met, the dictionary (DictionaryIndex) that would map them.
+    int unmappedNumbering[kSurfaceNumberingCount] = {kNoDictionary, kNoDictionary, kNoDictionary, kNoDictionary};
+    // The numbering of the output's surfaces, for the messages.
+    SurfaceNumbering outputNumbering = SurfaceNumbering::sanAndreas;
     // Bytes other than zero after the last model, which were not read.
     NonZeroBytes unreadBytes;
 };
@@ -76,6 +83,11 @@ struct ModelChanges {
     const ColMaterialDictionary* dictionaries[kSurfaceNumberingCount] = {};
     // Per surface numbering: mapping was asked for, but no dictionary maps it.
     bool withoutDictionary[kSurfaceNumberingCount] = {};
+    // Per surface numbering: mapping was asked for, and the numbers are the output's already.
+    bool keptAsOutputNumbers[kSurfaceNumberingCount] = {};
+    // Per surface numbering: mapping was not asked for, and this dictionary would map the
+    // numbers to the output's; kNoDictionary: none would, or they are the output's already.
+    int unmappedDictionary[kSurfaceNumberingCount] = {kNoDictionary, kNoDictionary, kNoDictionary, kNoDictionary};
     // Vertices moved to the nearest step of 1/128 (which COL2 and COL3 store).
     bool roundToFixedPointSteps = false;
     // Vertices merged where the output stores them at one position.
@@ -102,6 +114,10 @@ enum class ConversionStep { preparing, reading, writing, closing, finished };
 struct ConversionResult {
     std::string outputPath;
     unsigned modelCount = 0;
+    // Where the models written end in the input (its position after the last of them).
+    unsigned inputBytesConverted = 0;
+    // After a failure: the output was put in place with the models written before it.
+    bool keptModelsBeforeFailure = false;
     ConversionStep step = ConversionStep::preparing;
     LossReport losses;
     ChangeReport changes;
@@ -111,7 +127,8 @@ struct ConversionResult {
 // dictionary of the model's numbering, vertices rounded and welded, bounds, face groups)
 // and writes it with writer. One model is in memory at a time. Counts the models written in
 // result, tallies what the output leaves out and what the changes did, and keeps the step
-// it is in, also when source or writer throw.
+// it is in, also when source or writer throw. An interrupt stops it before the next model
+// (Interruption), without writing what it holds.
 void convertModels(ModelSource& source, ModelWriter& writer, const ModelChanges& changes, ConversionResult& result);
 
 // outputDirectory joined with the input's file name without its last extension, and the extension.
@@ -131,20 +148,23 @@ struct ConversionRequest {
     GeometryChoices geometry = GeometryChoices();
 };
 
-// The dictionary that maps materials of numbering in input of format to the numbers of
-// version: for COL2 and COL3 output the format's own, whatever the numbering; for COLL
-// output the San Andreas one for San Andreas numbers, none for numbers already III/VC
-// ones (nothing to map) or for those of other games (withoutDictionary).
+// The dictionary that a named dictionary file takes the place of, for materials of
+// numbering in input of format and the numbers of version: for COL2 and COL3 output the
+// format's own, whatever the numbering; for COLL output the San Andreas one for San Andreas
+// numbers, none for numbers already III/VC ones (nothing to map) or for those of other games
+// (withoutDictionary). The default dictionaries leave numbers that are the output's already
+// as they are (convertFile).
 int dictionaryIndexFor(InputFormat format, OutputVersion version, SurfaceNumbering numbering,
                        bool& withoutDictionary);
 
 // Converts one input file into one archive of the requested version; result tells how far
 // it got, also when it fails. Throws ZorString with the text to show. The input file is
-// never written. The output is created when the first model is written, so an input that
-// fails before leaves no output (and an older file of that name as it was); an empty input
-// gives an empty archive. After a later failure the output keeps the models written before
-// it. An input that yields no model although it holds bytes other than zero fails: it is
-// not of the format asked for.
+// never written. The output is written beside its name and put in place whole
+// (AtomicOutputFile), so an input that fails before its first model leaves an older file
+// of that name as it was; an empty input gives an empty archive. After a later failure of
+// the input or a refusal of a model, the output holds the models written before it
+// (keptModelsBeforeFailure). An input that yields no model although it holds bytes other
+// than zero fails: it is not of the format asked for.
 void convertFile(const ConversionRequest& request, DictionarySource& dictionaries, ConversionResult& result);
 
 // Exports one input file into one binary glTF file named like it with the extension "glb",
@@ -152,6 +172,10 @@ void convertFile(const ConversionRequest& request, DictionarySource& dictionarie
 // a failure leaves no output.
 void exportFile(InputFormat format, const std::string& inputPath, const std::string& outputDirectory,
                 ConversionResult& result);
+
+// After the last model of opened, of which modelCount were read: the bytes other than zero
+// that follow the models. They fail an input that gave no model: it is not of its format.
+NonZeroBytes bytesAfterModels(InputFile& opened, unsigned modelCount);
 
 // The loss report as lines of text, one per kind of loss.
 std::vector<std::string> lossWarnings(const LossReport& losses, InputFormat format);

@@ -70,4 +70,7 @@ bool parseInputFormat(const std::string& text, InputFormat& format) {
 }
 
 InputFile::InputFile(InputFormat format, const std::string& path)
-    : stream(path.c_str()), modelReader(formatInfo(format).openReader(stream, path.c_str())) {}
+    : inputFormat(format),
+      inputPath(path),
+      stream(path.c_str()),
+      modelReader(formatInfo(format).openReader(stream, path.c_str())) {}

@@ -42,10 +42,14 @@ class InputFile {
 public:
     InputFile(InputFormat format, const std::string& path);
 
+    InputFormat format() const { return inputFormat; }
+    const std::string& path() const { return inputPath; }
     ReadableBinaryFile& file() { return stream; }
     ColFileReader& reader() { return *modelReader; }
 
 private:
+    InputFormat inputFormat;
+    std::string inputPath;
     ReadableBinaryFile stream;
     std::unique_ptr<ColFileReader> modelReader;
 };

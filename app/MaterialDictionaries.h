@@ -36,6 +36,9 @@ public:
     // The dictionary of index: null for kNoDictionary or one that is not there. An empty
     // one maps nothing.
     virtual const ColMaterialDictionary* forMapping(int index) = 0;
+    // Whether the user named the dictionary: it then maps all it is given, also numbers
+    // that are the output's already.
+    virtual bool namedByUser() const { return false; }
 
 protected:
     ~DictionarySource() = default;

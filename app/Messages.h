@@ -16,25 +16,39 @@ inline constexpr char kNoModel[] = "%s holds no %s collision model";
 inline constexpr char kNoModelLooksLike[] = "%s holds no %s collision model; its content looks like %s";
 
 // The loss report: what a conversion did not carry over.
-inline constexpr char kShadowLeftOut[] = "shadow meshes left out: %u, with %llu faces; %s holds no shadow mesh";
-inline constexpr char kLinesLeftOut[] = "lines left out: %llu, of %u models; %s holds no lines";
+inline constexpr char kShadowLeftOut[] = "shadow meshes left out: %u, with %s; %s holds no shadow mesh";
+inline constexpr char kLinesLeftOut[] = "lines left out: %llu, of %s; %s holds no lines";
 inline constexpr char kFaceBytesLeftOut[] =
     "faces whose flag and brightness bytes were left out: %llu; %s keeps only the material and light of a face";
 inline constexpr char kUnmappedMaterials[] = "materials not in the material dictionary, kept as they are: %s";
 inline constexpr char kNoDictionaryForFormat[] = "materials kept as they are: no material dictionary maps %s input to %s";
-inline constexpr char kFaceGroupsLeftOut[] = "face groups left out: %llu, of %u models; %s holds no face groups";
+inline constexpr char kFaceGroupsLeftOut[] = "face groups left out: %llu, of %s; %s holds no face groups";
 inline constexpr char kVerticesLeftOut[] =
-    "vertices of meshes without faces left out: %llu, of %u models; %s finds vertices only through faces";
+    "vertices of meshes without faces left out: %llu, of %s; %s finds vertices only through faces";
 inline constexpr char kFacesReordered[] =
-    "faces grouped by surface, in another order than the input's: %u models; %s keeps one primitive per surface";
+    "faces grouped by surface, in another order than the input's: %s; %s keeps one primitive per surface";
 inline constexpr char kNamesCut[] = "names cut to their first 23 characters: %u; %s keeps 23 characters of a name";
 inline constexpr char kUnreadBytes[] = "bytes after the last model that were not read: %u, from offset %u";
+// Surface numbers differ between the games: III/VC (and the Stories games), San Andreas, Bully, Manhunt.
+inline constexpr char kNumbersNotMapped[] = "surfaces are %s numbers and %s uses %s numbers; -m maps them (%s)";
+inline constexpr char kOutputNumbersKept[] =
+    "surfaces of entries of versions 2 to 4 are San Andreas numbers, which %s uses too: kept as they are";
+inline constexpr char kGta3VcNumbering[] = "III/VC";
+inline constexpr char kSanAndreasNumbering[] = "San Andreas";
+inline constexpr char kBullyNumbering[] = "Bully";
+inline constexpr char kManhuntNumbering[] = "Manhunt";
+
+// Counted nouns: "1 model", "2 models".
+inline constexpr char kModelNoun[] = "model";
+inline constexpr char kModelsNoun[] = "models";
+inline constexpr char kFaceNoun[] = "face";
+inline constexpr char kFacesNoun[] = "faces";
 
 // What a conversion changed as it was asked to.
 inline constexpr char kBoundsKept[] = "bounds kept as they were, for models without geometry to compute them from: %s";
 inline constexpr char kBoundsComputed[] =
     "bounds computed from the geometry, where the scene has no bounds nodes that hold it: %s";
-inline constexpr char kVerticesMerged[] = "vertices merged into another at the same position: %llu, in %u models";
+inline constexpr char kVerticesMerged[] = "vertices merged into another at the same position: %llu, in %s";
 inline constexpr char kFacesDropped[] = "faces left with fewer than three different vertices by merging, dropped: %llu";
 inline constexpr char kFacesDegenerate[] =
     "faces left with fewer than three different vertices by merging, kept: %llu; --drop-degenerate drops them";

@@ -3,7 +3,8 @@
 // output version, the best of several conversions with a warm page cache beside the best of
 // as many copies, their ratio and the conversion's peak memory; then the export of the GTA
 // archive to glTF and the import of that scene, each beside cat of its input; then the
-// throughput of dump and info.
+// throughput of dump and info. zorcol writes its output through to the disk (one fsync) before it puts it in
+// place, so the copy is timed a second time with the same: `cat in > out && sync out`.
 //
 //   zorcol-speed [--runs N] [--megabytes M] [--convert-only | --gltf-only] ZORCOL WORKDIR
 //
@@ -54,6 +55,8 @@ struct Archive {
 struct Timing {
     double seconds = 0;
     long peakKibibytes = 0;
+    // User and system time: the work of the program itself, without its waits for the disk.
+    double processorSeconds = 0;
 };
 
 [[noreturn]] void fail(const std::string& text) {
@@ -87,7 +90,9 @@ Timing run(const std::vector<std::string>& arguments, const std::string& stdoutP
         for (const std::string& argument : arguments) command += " " + argument;
         fail("failed:" + command);
     }
-    return Timing{std::chrono::duration<double>(end - start).count(), usage.ru_maxrss};
+    const auto seconds = [](const timeval& time) { return static_cast<double>(time.tv_sec) + time.tv_usec / 1e6; };
+    return Timing{std::chrono::duration<double>(end - start).count(), usage.ru_maxrss,
+                  seconds(usage.ru_utime) + seconds(usage.ru_stime)};
 }
 
 // The archive of format in directory, made when missing or made by another version of the generator.
@@ -120,56 +125,52 @@ Archive archiveOf(const FormatRow& row, const fs::path& directory, double megaby
 }
 
 struct Best {
-    Timing zorcol{1e9, 0};
-    Timing cat{1e9, 0};
+    Timing zorcol{1e9, 0, 1e9};
+    Timing cat{1e9, 0, 1e9};
+    Timing syncedCat{1e9, 0, 1e9};
     double outputMegabytes = 0;
 };
 
-// Conversion and copy, taking turns so that both meet the same state of the machine.
-Best convertBeside(const std::string& zorcol, const Archive& archive, const char* version, const fs::path& out,
-                   int runs) {
-    const fs::path zorcolOut = out / "zorcol", catOut = out / "cat";
-    fs::create_directories(zorcolOut);
-    fs::create_directories(catOut);
-    const fs::path converted = zorcolOut / (fs::path(archive.path).stem().string() + ".col");
-    const fs::path copied = catOut / fs::path(archive.path).filename();
-    std::vector<std::string> convert{zorcol, "convert", "-q", "--to", version, "-o", zorcolOut.string(), archive.path};
+// A command that writes output from input, beside cat of the input (also synced), taking
+// turns so that both meet the same state of the machine: the best times, the command's least
+// processor time and highest peak memory, and the output's size.
+Best runBeside(const std::vector<std::string>& command, const std::string& input, const fs::path& output,
+               const fs::path& out, int runs) {
+    const fs::path copied = out / "cat" / fs::path(input).filename();
+    fs::create_directories(copied.parent_path());
     Best best;
     // Data written before (the build, earlier rows) goes to the disk now, not during the rounds.
     sync();
     // One untimed round warms the page cache and the programs.
-    for (int round = -1; round < runs; ++round) {
-        fs::remove(copied);
-        const Timing cat = run({"cat", archive.path}, copied.string());
-        fs::remove(converted);
-        const Timing conversion = run(convert, "/dev/null");
-        if (round < 0) continue;
-        if (cat.seconds < best.cat.seconds) best.cat = cat;
-        if (conversion.seconds < best.zorcol.seconds) best.zorcol.seconds = conversion.seconds;
-        if (conversion.peakKibibytes > best.zorcol.peakKibibytes) best.zorcol.peakKibibytes = conversion.peakKibibytes;
-    }
-    best.outputMegabytes = static_cast<double>(fs::file_size(converted)) / 1e6;
-    fs::remove(copied);
-    fs::remove(converted);
-    return best;
-}
-
-// A command's best time and highest peak memory beside cat of its input, taking turns.
-Best runBeside(const std::vector<std::string>& command, const std::string& input, const fs::path& out, int runs) {
-    const fs::path copied = out / "cat" / fs::path(input).filename();
-    fs::create_directories(copied.parent_path());
-    Best best;
-    sync();
+    const std::string syncedCopy = "cat \"$0\" > \"$1\" && sync \"$1\"";
     for (int round = -1; round < runs; ++round) {
         fs::remove(copied);
         const Timing cat = run({"cat", input}, copied.string());
+        fs::remove(copied);
+        const Timing syncedCat = run({"sh", "-c", syncedCopy, input, copied.string()}, "/dev/null");
+        fs::remove(output);
         const Timing timing = run(command, "/dev/null");
         if (round < 0) continue;
         if (cat.seconds < best.cat.seconds) best.cat = cat;
+        if (syncedCat.seconds < best.syncedCat.seconds) best.syncedCat = syncedCat;
         if (timing.seconds < best.zorcol.seconds) best.zorcol.seconds = timing.seconds;
         if (timing.peakKibibytes > best.zorcol.peakKibibytes) best.zorcol.peakKibibytes = timing.peakKibibytes;
+        if (timing.processorSeconds < best.zorcol.processorSeconds)
+            best.zorcol.processorSeconds = timing.processorSeconds;
     }
+    best.outputMegabytes = static_cast<double>(fs::file_size(output)) / 1e6;
     fs::remove(copied);
+    return best;
+}
+
+Best convertBeside(const std::string& zorcol, const Archive& archive, const char* version, const fs::path& out,
+                   int runs) {
+    const fs::path zorcolOut = out / "zorcol";
+    fs::create_directories(zorcolOut);
+    const fs::path converted = zorcolOut / (fs::path(archive.path).stem().string() + ".col");
+    const Best best = runBeside({zorcol, "convert", "-q", "--to", version, "-o", zorcolOut.string(), archive.path},
+                                archive.path, converted, out, runs);
+    fs::remove(converted);
     return best;
 }
 
@@ -184,15 +185,19 @@ double bestOf(const std::vector<std::string>& command, int runs) {
 }
 
 void convertEach(const std::string& zorcol, const std::vector<Archive>& archives, const fs::path& work, int runs) {
-    std::printf("\nconvert: best of %d, page cache warm; ratio = zorcol / cat\n", runs);
-    std::printf("%-8s %-5s %9s %8s %9s %9s %7s %7s %9s\n", "format", "to", "input MB", "models", "output MB",
-                "zorcol s", "cat s", "ratio", "peak MiB");
+    std::printf("\nconvert: best of %d, page cache warm; ratio = zorcol / cat, synced = zorcol / (cat && sync);\n"
+                "cpu s = zorcol's user and system time\n",
+                runs);
+    std::printf("%-8s %-5s %9s %8s %9s %9s %7s %7s %11s %7s %7s %9s\n", "format", "to", "input MB", "models",
+                "output MB", "zorcol s", "cat s", "ratio", "cat+sync s", "synced", "cpu s", "peak MiB");
     for (const Archive& archive : archives) {
         for (const char* version : {"col2", "coll", "col3"}) {
             const Best best = convertBeside(zorcol, archive, version, work / "out", runs);
-            std::printf("%-8s %-5s %9.1f %8u %9.1f %9.3f %7.3f %7.2f %9.1f\n", archive.row->name, version,
-                        archive.megabytes, archive.models, best.outputMegabytes, best.zorcol.seconds, best.cat.seconds,
-                        best.zorcol.seconds / best.cat.seconds, static_cast<double>(best.zorcol.peakKibibytes) / 1024);
+            std::printf("%-8s %-5s %9.1f %8u %9.1f %9.3f %7.3f %7.2f %11.3f %7.2f %7.3f %9.1f\n", archive.row->name,
+                        version, archive.megabytes, archive.models, best.outputMegabytes, best.zorcol.seconds,
+                        best.cat.seconds, best.zorcol.seconds / best.cat.seconds, best.syncedCat.seconds,
+                        best.zorcol.seconds / best.syncedCat.seconds, best.zorcol.processorSeconds,
+                        static_cast<double>(best.zorcol.peakKibibytes) / 1024);
             std::fflush(stdout);
         }
     }
@@ -201,28 +206,32 @@ void convertEach(const std::string& zorcol, const std::vector<Archive>& archives
 // The GTA archive as a scene, and that scene back into an archive.
 void exportAndImport(const std::string& zorcol, const Archive& gta, const fs::path& work, int runs) {
     const fs::path scenes = work / "out" / "glb", imported = work / "out" / "imported";
-    const std::string scene = (scenes / (fs::path(gta.path).stem().string() + ".glb")).string();
-    const Best exported =
-        runBeside({zorcol, "export", "-q", "-o", scenes.string(), gta.path}, gta.path, work / "out", runs);
-    const double sceneMegabytes = static_cast<double>(fs::file_size(scene)) / 1e6;
+    const std::string stem = fs::path(gta.path).stem().string();
+    const std::string scene = (scenes / (stem + ".glb")).string();
+    const Best exported = runBeside({zorcol, "export", "-q", "-o", scenes.string(), gta.path}, gta.path, scene,
+                                    work / "out", runs);
+    const double sceneMegabytes = exported.outputMegabytes;
+    const fs::path archive = imported / (stem + ".col");
     const Best importedBest =
-        runBeside({zorcol, "import", "-q", "-o", imported.string(), scene}, scene, work / "out", runs);
-    std::printf(
-        "\nglTF: best of %d, page cache warm; MB/s of the input; ratio = zorcol / cat; peak per MB of the .glb\n",
-        runs);
-    std::printf("%-7s %9s %9s %9s %9s %7s %7s %9s %9s\n", "command", "input MB", "glb MB", "zorcol s", "MB/s", "cat s",
-                "ratio", "peak MiB", "peak/glb");
+        runBeside({zorcol, "import", "-q", "-o", imported.string(), scene}, scene, archive, work / "out", runs);
+    std::printf("\nglTF: best of %d, page cache warm; MB/s of the input; ratio = zorcol / cat, synced = zorcol / "
+                "(cat && sync);\ncpu s = zorcol's user and system time; peak per MB of the .glb\n",
+                runs);
+    std::printf("%-7s %9s %9s %9s %9s %7s %7s %7s %7s %9s %9s\n", "command", "input MB", "glb MB", "zorcol s", "MB/s",
+                "cat s", "ratio", "synced", "cpu s", "peak MiB", "peak/glb");
     const auto row = [&](const char* command, double inputMegabytes, const Best& best) {
         const double peakMegabytes = static_cast<double>(best.zorcol.peakKibibytes) * 1024 / 1e6;
-        std::printf("%-7s %9.1f %9.1f %9.3f %9.1f %7.3f %7.2f %9.1f %9.2f\n", command, inputMegabytes, sceneMegabytes,
-                    best.zorcol.seconds, inputMegabytes / best.zorcol.seconds, best.cat.seconds,
-                    best.zorcol.seconds / best.cat.seconds, static_cast<double>(best.zorcol.peakKibibytes) / 1024,
+        std::printf("%-7s %9.1f %9.1f %9.3f %9.1f %7.3f %7.2f %7.2f %7.3f %9.1f %9.2f\n", command, inputMegabytes,
+                    sceneMegabytes, best.zorcol.seconds, inputMegabytes / best.zorcol.seconds, best.cat.seconds,
+                    best.zorcol.seconds / best.cat.seconds, best.zorcol.seconds / best.syncedCat.seconds,
+                    best.zorcol.processorSeconds, static_cast<double>(best.zorcol.peakKibibytes) / 1024,
                     peakMegabytes / sceneMegabytes);
     };
     row("export", gta.megabytes, exported);
     row("import", sceneMegabytes, importedBest);
     std::fflush(stdout);
     fs::remove(scene);
+    fs::remove(archive);
 }
 
 }  // namespace

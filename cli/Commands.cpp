@@ -9,6 +9,8 @@
 #include "col/ModelDump.h"
 #include "core/BinaryFiles.h"
 #include "core/EscapedText.h"
+#include "core/Interrupts.h"
+#include "core/Messages.h"
 #include "core/Platform.h"
 #include "core/ShortestDecimal.h"
 #include "core/TextFiles.h"
@@ -55,11 +57,14 @@ private:
     int width = 0;
 };
 
-// The text of what step throws, or nothing when it succeeds.
+// The text of what step throws, or nothing when it succeeds. An interruption is no failure:
+// it goes on to the caller.
 std::optional<std::string> failureOf(const std::function<void()>& step) {
     try {
         step();
         return std::nullopt;
+    } catch (const Interruption&) {
+        throw;
     } catch (const ZorString& error) {
         return std::string(error.text());
     } catch (...) {
@@ -134,6 +139,8 @@ public:
         return dictionaries.forMapping(index);
     }
 
+    bool namedByUser() const override { return !settings.dictionaryPath.empty(); }
+
 private:
     const ConvertSettings& settings;
     MaterialDictionaries dictionaries;
@@ -170,19 +177,44 @@ std::vector<std::string> refusalsBeforeWriting(const OutputSettings& settings, c
     return refusals;
 }
 
-// A missing output directory is made; an output path that is something else is a usage error.
-int prepareOutputDirectory(const std::string& directory) {
-    std::error_code error;
-    const fs::path path = fs::u8path(directory);
-    if (fs::exists(path, error)) {
-        if (fs::is_directory(path, error)) return kExitSuccess;
-        std::fprintf(stderr, "zorcol: %s\n", ZorString(msg::kOutputNotDirectory, 128, directory.c_str()).text());
-        return kExitUsage;
+// The output directory of a run. A missing one is made, with its parents, and what was made
+// is removed again at the end where the run put nothing into it.
+class OutputDirectory {
+public:
+    ~OutputDirectory() {
+        std::error_code error;
+        for (const fs::path& directory : made)
+            if (!fs::remove(directory, error)) return;
     }
-    if (fs::create_directories(path, error) || fs::is_directory(path, error)) return kExitSuccess;
-    std::fprintf(stderr, "zorcol: %s\n", ZorString(msg::kOutputDirectoryNotCreated, 128, directory.c_str()).text());
-    return kExitFailure;
-}
+
+    // kExitSuccess, or the exit status of the problem reported: a path that is something
+    // else is a usage error.
+    int prepare(const std::string& directory) {
+        std::error_code error;
+        const fs::path path = fs::u8path(directory);
+        if (fs::exists(path, error)) {
+            if (fs::is_directory(path, error)) return kExitSuccess;
+            std::fprintf(stderr, "zorcol: %s\n", ZorString(msg::kOutputNotDirectory, 128, directory.c_str()).text());
+            return kExitUsage;
+        }
+        std::vector<fs::path> missing;
+        for (fs::path part = path; !part.empty() && !fs::exists(part, error); part = part.parent_path()) {
+            missing.push_back(part);
+            if (part == part.parent_path()) break;
+        }
+        if (fs::create_directories(path, error) || fs::is_directory(path, error)) {
+            made = std::move(missing);
+            return kExitSuccess;
+        }
+        std::fprintf(stderr, "zorcol: %s\n",
+                     ZorString(msg::kOutputDirectoryNotCreated, 128, directory.c_str(), error.message().c_str()).text());
+        return kExitFailure;
+    }
+
+private:
+    // The directories made, deepest first.
+    std::vector<fs::path> made;
+};
 
 }  // namespace
 
@@ -203,10 +235,18 @@ enum class Inputs { collision, gltf };
 // refusals that hold before anything is written, and reports each input: its failure and a
 // hint, or its warnings; with more than one input, a summary.
 int writeEach(const OutputSettings& settings, const char* extension, Inputs inputs, const WriteOne& writeOne) {
-    if (const int status = prepareOutputDirectory(settings.outputDirectory); status != kExitSuccess) return status;
+    catchInterrupts();
+    OutputDirectory directory;
+    if (const int status = directory.prepare(settings.outputDirectory); status != kExitSuccess) return status;
     const std::vector<std::string> refusals = refusalsBeforeWriting(settings, extension);
 
     unsigned written = 0, failed = 0, withWarnings = 0;
+    const auto summarise = [&] {
+        std::fflush(stdout);
+        if (settings.inputs.size() > 1)
+            std::fprintf(stderr, msg::kSummary, written, static_cast<unsigned>(settings.inputs.size()), failed,
+                         withWarnings);
+    };
     Progress progress(settings.inputs.size());
     for (std::size_t i = 0; i < settings.inputs.size(); ++i) {
         const std::string& input = settings.inputs[i];
@@ -215,13 +255,26 @@ int writeEach(const OutputSettings& settings, const char* extension, Inputs inpu
         std::optional<std::string> refusal = refusals[i].empty() ? std::nullopt : std::optional(refusals[i]);
         ConversionResult result;
         Warnings moreWarnings;
-        const std::optional<std::string> failure = refusal ? std::nullopt : failureOf([&] {
-            if (inputs == Inputs::collision) format = formatOf(input, settings.format, settings.verbose, stdout);
-            refusal = writeOne(input, format, result, moreWarnings);
-        });
+        std::optional<std::string> failure;
+        try {
+            if (!refusal) failure = failureOf([&] {
+                if (inputs == Inputs::collision) format = formatOf(input, settings.format, settings.verbose, stdout);
+                refusal = writeOne(input, format, result, moreWarnings);
+            });
+        } catch (const Interruption& stop) {
+            progress.clear();
+            const std::string output = outputPathFor(input, settings.outputDirectory, extension);
+            std::fprintf(stderr, "%s\n", ZorString(msg::kInterrupted, 128, output.c_str()).text());
+            summarise();
+            return stop.exitStatus;
+        }
         progress.clear();
         if (failure) {
             std::fprintf(stderr, msg::kInputFailed, input.c_str(), msg::kConversionFailed, failure->c_str());
+            if (result.keptModelsBeforeFailure)
+                std::fprintf(stderr, msg::kKeptBeforeFailure, input.c_str(), result.outputPath.c_str(),
+                             countedText(result.modelCount, msg::kModelNoun, msg::kModelsNoun).c_str(),
+                             result.inputBytesConverted);
             if (result.step == ConversionStep::reading && inputs == Inputs::collision) hintAtOtherFormat(input, format);
         } else if (refusal) {
             report(input, *refusal);
@@ -240,15 +293,14 @@ int writeEach(const OutputSettings& settings, const char* extension, Inputs inpu
             for (const std::string& warning : warnings)
                 std::fprintf(stderr, msg::kInputWarning, input.c_str(), warning.c_str());
         if (settings.verbose) {
-            std::printf(msg::kConverted, input.c_str(), result.outputPath.c_str(), result.modelCount);
+            std::printf(msg::kConverted, input.c_str(), result.outputPath.c_str(),
+                        countedText(result.modelCount, msg::kModelNoun, msg::kModelsNoun).c_str());
             if (result.changes.faceGroupsBuilt != 0)
-                std::printf(msg::kFaceGroupsBuilt, input.c_str(), result.changes.faceGroupsBuilt);
+                std::printf(msg::kFaceGroupsBuilt, input.c_str(),
+                            countedText(result.changes.faceGroupsBuilt, msg::kModelNoun, msg::kModelsNoun).c_str());
         }
     }
-    std::fflush(stdout);
-    if (settings.inputs.size() > 1)
-        std::fprintf(stderr, msg::kSummary, written, static_cast<unsigned>(settings.inputs.size()), failed,
-                     withWarnings);
+    summarise();
     return failed == 0 ? kExitSuccess : kExitFailure;
 }
 
@@ -287,16 +339,47 @@ int runImport(const ImportSettings& settings) {
     return writeEach(settings, "col", Inputs::gltf, importOne);
 }
 
+namespace {
+
+using ModelUse = std::function<void(const CollisionModel& model, const char* version)>;
+
+// Reads every model of input in format, handing each to use with its version (the entry's
+// where the format has versions, else the format's label); then the warnings about what
+// follows the models and was not read.
+Warnings readEach(const std::string& input, InputFormat format, const ModelUse& use) {
+    InputFile opened(format, input);
+    ColFileReader& reader = opened.reader();
+    CollisionModel model;
+    unsigned models = 0;
+    for (; reader.readModel(model); ++models) {
+        const char* version = reader.modelVersion();
+        use(model, version != nullptr ? version : formatInfo(format).label);
+    }
+    LossReport unread;
+    unread.unreadBytes = bytesAfterModels(opened, models);
+    return lossWarnings(unread, format);
+}
+
+void printWarnings(const std::string& input, const Warnings& warnings) {
+    std::fflush(stdout);
+    for (const std::string& warning : warnings) std::fprintf(stderr, msg::kInputWarning, input.c_str(), warning.c_str());
+}
+
+}  // namespace
+
 int runDump(const ReadSettings& settings) {
     const std::string& input = settings.inputs.front();
+    Warnings warnings;
     const std::optional<std::string> failure = failureOf([&] {
-        InputFile opened(formatOf(input, settings.format, settings.verbose, stderr), input);
-        CollisionModel model;
-        for (unsigned number = 0; opened.reader().readModel(model); ++number)
-            printModel(model, number, StdWriter::output());
+        unsigned number = 0;
+        warnings = readEach(input, formatOf(input, settings.format, settings.verbose, stderr),
+                            [&](const CollisionModel& model, const char*) {
+                                printModel(model, number++, StdWriter::output());
+                            });
     });
     std::fflush(stdout);
     if (failure) report(input, *failure);
+    printWarnings(input, warnings);
     return failure ? kExitFailure : kExitSuccess;
 }
 
@@ -328,41 +411,38 @@ ModelCounts countsOf(const CollisionModel& model) {
     return counts;
 }
 
-void printRow(const std::string& name, const ModelCounts& c) {
-    std::printf(msg::kInfoRow, name.c_str(), c.spheres, c.boxes, c.vertices, c.faces, c.faceGroups, c.lines,
+void printRow(const std::string& name, const char* version, const ModelCounts& c) {
+    std::printf(msg::kInfoRow, name.c_str(), version, c.spheres, c.boxes, c.vertices, c.faces, c.faceGroups, c.lines,
                 c.shadowFaces);
-}
-
-// Reads every model of input in format, handing each to use.
-void readEach(const std::string& input, InputFormat format, const std::function<void(const CollisionModel&)>& use) {
-    InputFile opened(format, input);
-    CollisionModel model;
-    while (opened.reader().readModel(model)) use(model);
 }
 
 int printTables(const ReadSettings& settings) {
     int status = kExitSuccess;
     for (const std::string& input : settings.inputs) {
-        std::printf(msg::kInfoHeader, input.c_str(), "name", "spheres", "boxes", "vertices", "faces", "face groups",
-                    "lines", "shadow faces");
+        std::printf(msg::kInfoHeader, input.c_str(), "name", "version", "spheres", "boxes", "vertices", "faces",
+                    "face groups", "lines", "shadow faces");
         ModelCounts total;
         unsigned models = 0;
+        Warnings warnings;
         const std::optional<std::string> failure = failureOf([&] {
-            readEach(input, formatOf(input, settings.format, settings.verbose, stderr), [&](const CollisionModel& model) {
-                const ModelCounts counts = countsOf(model);
-                printRow(escapedText(model.name.text()), counts);
-                total.add(counts);
-                ++models;
-            });
+            warnings = readEach(input, formatOf(input, settings.format, settings.verbose, stderr),
+                                [&](const CollisionModel& model, const char* version) {
+                                    const ModelCounts counts = countsOf(model);
+                                    printRow(escapedText(model.name.text()), version, counts);
+                                    total.add(counts);
+                                    ++models;
+                                });
         });
         if (failure) {
             std::fflush(stdout);
             report(input, *failure);
             status = kExitFailure;
         } else {
-            printRow(ZorString(msg::kInfoTotal, 32, models).text(), total);
+            const std::string label =
+                ZorString(msg::kInfoTotal, 32, countedText(models, msg::kModelNoun, msg::kModelsNoun).c_str()).text();
+            printRow(label, "", total);
         }
-        std::fflush(stdout);
+        printWarnings(input, warnings);
     }
     return status;
 }
@@ -371,11 +451,12 @@ nlohmann::ordered_json point(const Vertex& v) {
     return nlohmann::ordered_json::array({shortestDecimal(v.x), shortestDecimal(v.y), shortestDecimal(v.z)});
 }
 
-nlohmann::ordered_json describeModel(const CollisionModel& model) {
+nlohmann::ordered_json describeModel(const CollisionModel& model, const char* version) {
     const ModelCounts counts = countsOf(model);
     const ColBounds& b = model.bounds;
     return nlohmann::ordered_json{
         {"name", escapedText(model.name.text())},
+        {"version", version},
         {"spheres", counts.spheres},
         {"boxes", counts.boxes},
         {"vertices", counts.vertices},
@@ -402,16 +483,18 @@ int printJson(const ReadSettings& settings) {
         const std::string& input = settings.inputs[i];
         std::optional<InputFormat> format;
         unsigned models = 0;
+        Warnings warnings;
         std::printf("%s\n{\"file\":%s", i == 0 ? "" : ",", jsonText(input).c_str());
         const std::optional<std::string> failure = failureOf([&] {
             format = formatOf(input, settings.format, settings.verbose, stderr);
             std::printf(",\"format\":%s,\"models\":[", jsonText(formatInfo(*format).name).c_str());
-            readEach(input, *format, [&](const CollisionModel& model) {
-                std::printf("%s\n%s", models++ == 0 ? "" : ",", jsonText(describeModel(model)).c_str());
+            warnings = readEach(input, *format, [&](const CollisionModel& model, const char* version) {
+                std::printf("%s\n%s", models++ == 0 ? "" : ",", jsonText(describeModel(model, version)).c_str());
             });
         });
         if (format) std::printf("]");
         if (!format) std::printf(",\"format\":null");
+        std::printf(",\"warnings\":%s", jsonText(warnings).c_str());
         if (failure) {
             std::printf(",\"error\":%s", jsonText(*failure).c_str());
             status = kExitFailure;

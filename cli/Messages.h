@@ -8,8 +8,11 @@ inline constexpr char kInputFailed[] = "%s: %s: %s\n";
 inline constexpr char kInputWarning[] = "warning: %s: %s\n";
 inline constexpr char kDictionaryWarning[] = "warning: %s: %s; converting without material mapping\n";
 inline constexpr char kHint[] = "hint: %s looks like %s; try %s\n";
-inline constexpr char kConverted[] = "%s -> %s: %u models\n";
-inline constexpr char kFaceGroupsBuilt[] = "%s: face groups built for %u models\n";
+inline constexpr char kConverted[] = "%s -> %s: %s\n";
+inline constexpr char kFaceGroupsBuilt[] = "%s: face groups built for %s\n";
+// After a failure: the models written before it are in the output, which names the input's bytes they came from.
+inline constexpr char kKeptBeforeFailure[] =
+    "%s: %s holds the %s read before the failure, of the input's first %u bytes\n";
 inline constexpr char kDetectedFormat[] = "%s: format %s (detected)\n";
 inline constexpr char kSummary[] = "converted %u of %u files, %u failed, %u with warnings\n";
 inline constexpr char kProgress[] = "[%zu/%zu] %s";
@@ -19,16 +22,16 @@ inline constexpr char kAmbiguousFormat[] = "%s could be %s; choose its format wi
 inline constexpr char kSameOutput[] =
     "the output file %s would replace the output of %s; convert one of them into another directory";
 inline constexpr char kOutputNotDirectory[] = "the output directory %s exists and is not a directory";
-inline constexpr char kOutputDirectoryNotCreated[] = "failed to create the output directory %s";
+inline constexpr char kOutputDirectoryNotCreated[] = "failed to create the output directory %s: %s";
 inline constexpr char kUnknownCommand[] = "zorcol: unknown command \"%s\"; the commands are %s\n";
 inline constexpr char kFormatChoices[] = "FORMAT must be %s";
 inline constexpr char kVersionChoices[] = "VERSION must be %s";
 inline constexpr char kFaceGroupsNeedVersion[] =
     "zorcol: --face-groups needs an archive version that holds face groups (col2 or col3), not %s\n";
 
-inline constexpr char kInfoHeader[] = "%s\n%-24s %8s %8s %8s %8s %11s %8s %12s\n";
-inline constexpr char kInfoRow[] = "%-24s %8llu %8llu %8llu %8llu %11llu %8llu %12llu\n";
-inline constexpr char kInfoTotal[] = "total (%u models)";
+inline constexpr char kInfoHeader[] = "%s\n%-24s %-7s %8s %8s %8s %8s %11s %8s %12s\n";
+inline constexpr char kInfoRow[] = "%-24s %-7s %8llu %8llu %8llu %8llu %11llu %8llu %12llu\n";
+inline constexpr char kInfoTotal[] = "total (%s)";
 
 // Help texts.
 inline constexpr char kProgramHelp[] =
@@ -64,10 +67,13 @@ inline constexpr char kInputHelp[] = "input file";
 inline constexpr char kLookupHelp[] =
     "Where zorcol looks for its text files:\n"
     "  material dictionaries  with --materials, in the current directory: to col2 and col3,\n"
-    "                         vc_dictionary.txt (gta, lcs, vcs input) or bully_dictionary.txt (bully\n"
-    "                         input); to coll, sa_to_vc_dictionary.txt for GTA entries of versions 2 to 4\n"
-    "                         (entries of version 1, lcs and vcs input already have III/VC numbers);\n"
-    "                         or the FILE given with --dictionary. Other inputs have none\n"
+    "                         vc_dictionary.txt (GTA entries of version 1, lcs and vcs input) or\n"
+    "                         bully_dictionary.txt (bully input); GTA entries of versions 2 to 4 already\n"
+    "                         have San Andreas numbers and are kept. To coll, sa_to_vc_dictionary.txt for\n"
+    "                         GTA entries of versions 2 to 4 (entries of version 1, lcs and vcs input\n"
+    "                         already have III/VC numbers). The FILE given with --dictionary takes the\n"
+    "                         place of each of them, and maps GTA entries of versions 2 to 4 to col2 and\n"
+    "                         col3 as well. Other inputs have none\n"
     "  model names            numbered models (lcs, vcs, bully) take their names from INPUT's name\n"
     "                         with the extension .ide beside INPUT, else from default.ide in the same\n"
     "                         directory; the letter case of these file names does not matter";

@@ -17,6 +17,7 @@ public:
     // Once readModel has returned false: the position where the models end. Formats that
     // place their models anywhere in the file end at its end.
     virtual unsigned endOfModels() const { return input.streamSize(); }
+    unsigned inputPosition() const override { return input.tell(); }
 
 private:
     std::unique_ptr<ReadableBinaryFile> ownedFile;

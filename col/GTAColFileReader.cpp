@@ -38,6 +38,20 @@ void GTAColFileReader::readEntry(CollisionModel& model, ReadableBinaryData& entr
     else
         readVersion2To4(model, entry, name, version);
     numbering = version == 'L' ? SurfaceNumbering::gta3vc : SurfaceNumbering::sanAndreas;
+    entryVersion = version;
+}
+
+const char* GTAColFileReader::modelVersion() const {
+    switch (entryVersion) {
+        case 'L':
+            return "COLL";
+        case '2':
+            return "COL2";
+        case '3':
+            return "COL3";
+        default:
+            return "COL4";
+    }
 }
 
 void GTAColFileReader::readVersion1(CollisionModel& model, ReadableBinaryData& entry, const char* name) {

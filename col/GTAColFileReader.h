@@ -17,6 +17,7 @@ public:
 
     // Version 1 entries are GTA III's and Vice City's; versions 2 to 4 San Andreas'.
     SurfaceNumbering surfaceNumbering() const override { return numbering; }
+    const char* modelVersion() const override;
 
 protected:
     void readEntry(CollisionModel& model, ReadableBinaryData& entry, char version) override;
@@ -26,6 +27,8 @@ private:
     void readVersion2To4(CollisionModel& model, ReadableBinaryData& entry, const char* name, char version);
 
     SurfaceNumbering numbering = SurfaceNumbering::sanAndreas;
+    // The version character of the entry read last.
+    char entryVersion = '2';
 
     // The sections of versions 2 to 4, read into the model being decoded.
     ModelSection<ColObject<Sphere>, ColObject<Sphere>> spheres{next.spheres};

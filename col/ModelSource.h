@@ -16,4 +16,10 @@ public:
     virtual bool readModel(CollisionModel& model) = 0;
     // The numbering of the materials of the model read last.
     virtual SurfaceNumbering surfaceNumbering() const = 0;
+    // The version of the entry read last ("COLL", "COL2", ...) where the source's format has
+    // versions of its own; null where it has one layout.
+    virtual const char* modelVersion() const { return nullptr; }
+    // Where reading stands in the input: after the model read last, where its entry ends; 0
+    // for a source that reads no stream.
+    virtual unsigned inputPosition() const { return 0; }
 };

@@ -3,6 +3,7 @@
 #include "core/Messages.h"
 #include "core/Platform.h"
 
+#include <cerrno>
 #include <cstring>
 #include <limits>
 
@@ -86,15 +87,11 @@ WritableBinaryFile::WritableBinaryFile(const char* path) : ZorFile(path, FileDir
     std::setvbuf(stream, nullptr, _IONBF, 0);
 }
 
-void WritableBinaryFile::write(const void* buffer, unsigned count) {
-    if (count == 0 || std::fwrite(buffer, 1, count, stream) != count) throw ZorString(msg::kFileWrite, 64, count);
-}
+void WritableBinaryFile::write(const void* buffer, unsigned count) { writeToStream(stream, buffer, count); }
 
-void DeferredBinaryFile::write(const void* buffer, unsigned count) {
-    create();
-    file->write(buffer, count);
-}
-
-void DeferredBinaryFile::create() {
-    if (!file) file = std::make_unique<WritableBinaryFile>(path.c_str());
+void writeToStream(std::FILE* stream, const void* buffer, unsigned count) {
+    if (count == 0) throw ZorString(msg::kFileWrite, 64, count);
+    errno = 0;
+    if (std::fwrite(buffer, 1, count, stream) != count)
+        throw withSystemReason(ZorString(msg::kFileWrite, 64, count), errno);
 }

@@ -4,8 +4,7 @@
 #include "core/Serialization.h"
 #include "core/ZorFile.h"
 
-#include <memory>
-#include <string>
+#include <cstdio>
 
 // A file read as a binary stream; its size is taken when it is opened. It reads ahead in
 // blocks of kReadAhead bytes, so that the many small reads and seeks of a reader cost no
@@ -51,17 +50,5 @@ public:
     void write(const void* buffer, unsigned count) override;
 };
 
-// A file created (or truncated) by its first write, or by create(): a run that fails
-// before it has anything to write leaves a file of the same name as it was.
-class DeferredBinaryFile : public WritableBinaryData {
-public:
-    explicit DeferredBinaryFile(std::string path) : path(std::move(path)) {}
-
-    void write(const void* buffer, unsigned count) override;
-    // Creates the file if no write has yet.
-    void create();
-
-private:
-    std::string path;
-    std::unique_ptr<WritableBinaryFile> file;
-};
+// Writes count bytes to an unbuffered stream, or throws the failure with the system's reason.
+void writeToStream(std::FILE* stream, const void* buffer, unsigned count);

@@ -15,6 +15,9 @@ inline constexpr char kBufferSeek[] = "seek outside of buffer: no offset %u in b
 inline constexpr char kBufferSkip[] = "skip outside of buffer: can`t skip %u byte from position %u";
 inline constexpr char kFourCCLength[] = "%u is to much characters for FourCCHeader";
 inline constexpr char kFileOpen[] = "failed to open file %s for %s %s";
+inline constexpr char kIsDirectory[] = "%s is a directory";
+// A failure and the system's reason for it: "failed writing 4 Byte to file: No space left on device".
+inline constexpr char kSystemReason[] = "%s: %s";
 inline constexpr char kFileTooLarge[] = "file %s is too large: files of 4 GiB or more can not be read";
 inline constexpr char kFileRead[] = "failed reading %u Byte from file";
 inline constexpr char kFileWrite[] = "failed writing %u Byte to file";
@@ -24,5 +27,9 @@ inline constexpr char kSeekFailed[] = "seek failed";
 inline constexpr char kPrintFailed[] = "failed to print text to file";
 // The end of a list that names only its first entries.
 inline constexpr char kMoreNames[] = "%zu more";
+// An output is put in place only when it is whole.
+inline constexpr char kFileSync[] = "failed to write file %s to the disk";
+inline constexpr char kFileReplace[] = "failed to rename the finished output to %s";
+inline constexpr char kInterrupted[] = "interrupted: %s left as it was";
 
 }  // namespace msg

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <system_error>
 
@@ -9,13 +11,17 @@
 #include <sys/stat.h>
 #include <sys/types.h>
 #include <windows.h>
+#include <fcntl.h>
 #include <io.h>
+#include <process.h>
 #include <shellapi.h>
 
 #include <cstdlib>
 #else
 #include <sys/stat.h>
 #include <sys/types.h>
+#include <fcntl.h>
+#include <signal.h>
 #include <unistd.h>
 #endif
 
@@ -65,6 +71,38 @@ std::string narrow(const wchar_t* wide) {
 UINT consoleCodePage = 0;
 
 void restoreConsoleCodePage() { SetConsoleOutputCP(consoleCodePage); }
+
+// errno for the Windows errors that a replacing rename meets.
+int errnoFor(DWORD error) {
+    switch (error) {
+        case ERROR_FILE_NOT_FOUND:
+        case ERROR_PATH_NOT_FOUND:
+            return ENOENT;
+        case ERROR_ACCESS_DENIED:
+        case ERROR_SHARING_VIOLATION:
+        case ERROR_LOCK_VIOLATION:
+            return EACCES;
+        case ERROR_DISK_FULL:
+        case ERROR_HANDLE_DISK_FULL:
+            return ENOSPC;
+        case ERROR_NOT_SAME_DEVICE:
+            return EXDEV;
+        default:
+            return EIO;
+    }
+}
+#endif
+
+void (*interruptHandler)(int exitStatus) = nullptr;
+
+#ifdef _WIN32
+BOOL WINAPI onConsoleControl(DWORD event) {
+    if (event != CTRL_C_EVENT && event != CTRL_BREAK_EVENT) return FALSE;
+    interruptHandler(event == CTRL_C_EVENT ? 130 : 143);
+    return TRUE;
+}
+#else
+void onSignal(int signal) { interruptHandler(signal == SIGINT ? 130 : 143); }
 #endif
 
 }  // namespace
@@ -94,6 +132,104 @@ std::FILE* openFile(const char* path, const char* mode) {
     return std::fopen(path, mode);
 #endif
 }
+
+std::FILE* createNewFile(const char* path) {
+#ifdef _WIN32
+    const int descriptor = _wopen(widePath(path).c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY, _S_IREAD | _S_IWRITE);
+    if (descriptor < 0) return nullptr;
+    std::FILE* stream = _fdopen(descriptor, "wb");
+    if (stream == nullptr) _close(descriptor);
+#else
+    const int descriptor = open(path, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (descriptor < 0) return nullptr;
+    std::FILE* stream = fdopen(descriptor, "wb");
+    if (stream == nullptr) close(descriptor);
+#endif
+    return stream;
+}
+
+bool syncFile(std::FILE* stream) {
+    if (std::fflush(stream) != 0) return false;
+#ifdef _WIN32
+    return _commit(_fileno(stream)) == 0;
+#else
+    return fsync(fileno(stream)) == 0;
+#endif
+}
+
+bool replaceFile(const char* from, const char* to) {
+#ifdef _WIN32
+    if (MoveFileExW(widePath(from).c_str(), widePath(to).c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+        return true;
+    errno = errnoFor(GetLastError());
+    return false;
+#else
+    return std::rename(from, to) == 0;
+#endif
+}
+
+void syncDirectoryOf(const char* path) {
+#ifndef _WIN32
+    fs::path directory = fs::u8path(path).parent_path();
+    if (directory.empty()) directory = ".";
+    const int descriptor = open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (descriptor < 0) return;
+    // Some file systems can not sync a directory; their renames are as safe as they get.
+    fsync(descriptor);
+    close(descriptor);
+#else
+    (void)path;
+#endif
+}
+
+bool removeFile(const char* path) {
+#ifdef _WIN32
+    return _wunlink(widePath(path).c_str()) == 0;
+#else
+    return unlink(path) == 0;
+#endif
+}
+
+std::string errorText(int error) { return std::strerror(error); }
+
+unsigned long processId() {
+#ifdef _WIN32
+    return GetCurrentProcessId();
+#else
+    return static_cast<unsigned long>(getpid());
+#endif
+}
+
+void onInterrupt(void (*handler)(int exitStatus)) {
+    interruptHandler = handler;
+#ifdef _WIN32
+    SetConsoleCtrlHandler(onConsoleControl, TRUE);
+#else
+    struct sigaction action {};
+    action.sa_handler = onSignal;
+    sigemptyset(&action.sa_mask);
+    // Reads and writes go on after the handler instead of failing with EINTR.
+    action.sa_flags = SA_RESTART;
+    sigaction(SIGINT, &action, nullptr);
+    sigaction(SIGTERM, &action, nullptr);
+#endif
+}
+
+void writeToStandardError(const char* text) {
+    std::size_t left = std::strlen(text);
+    while (left != 0) {
+#ifdef _WIN32
+        const int written = _write(2, text, static_cast<unsigned>(left));
+#else
+        const ssize_t written = write(2, text, left);
+#endif
+        if (written <= 0) return;
+        text += written;
+        left -= static_cast<std::size_t>(written);
+    }
+}
+
+void exitAtOnce(int status) { _exit(status); }
 
 bool seekFile(std::FILE* stream, std::uint64_t offset) {
 #ifdef _WIN32

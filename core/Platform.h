@@ -27,6 +27,33 @@ bool queryFileStatus(const char* path, FileStatus& status);
 // fopen with a UTF-8 path; refuses directories, which some platforms open as streams.
 std::FILE* openFile(const char* path, const char* mode);
 
+// A new file opened for binary writing; null (errno says why) when something of that name
+// exists already or the file can not be made.
+std::FILE* createNewFile(const char* path);
+// Writes what stream holds through to the disk (fflush, then fsync); false when that fails.
+bool syncFile(std::FILE* stream);
+// Gives the file from the name to, replacing a file of that name in one step; false when
+// that fails. On Windows the rename is written through before it returns.
+bool replaceFile(const char* from, const char* to);
+// Writes the entries of the directory that holds path through to the disk, so that a
+// rename in it outlives a power cut. Nothing where the system does that itself.
+void syncDirectoryOf(const char* path);
+// Removes a file. Safe in a signal handler (on POSIX systems).
+bool removeFile(const char* path);
+
+// The system's text for an error number (errno): "No space left on device".
+std::string errorText(int error);
+
+unsigned long processId();
+
+// Calls handler on an interrupt: SIGINT (Ctrl-C) with 130, SIGTERM with 143; on Windows
+// Ctrl-C with 130 and Ctrl-Break with 143. handler runs in a signal handler (on Windows on
+// a thread of its own) and must only do what is safe there.
+void onInterrupt(void (*handler)(int exitStatus));
+// What a signal handler may do: write text to standard error, and end the program at once.
+void writeToStandardError(const char* text);
+[[noreturn]] void exitAtOnce(int status);
+
 bool seekFile(std::FILE* stream, std::uint64_t offset);
 bool skipInFile(std::FILE* stream, std::uint64_t count);
 

@@ -33,3 +33,7 @@ std::string quotedNames(const std::set<std::string>& names) {
     }
     return quotedNames(first, names.size());
 }
+
+std::string countedText(unsigned long long count, const char* one, const char* many) {
+    return std::to_string(count) + " " + (count == 1 ? one : many);
+}

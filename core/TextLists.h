@@ -16,3 +16,6 @@ constexpr std::size_t kNamesShown = 8;
 std::string quotedNames(const std::vector<std::string>& names, std::size_t total);
 std::string quotedNames(const std::vector<std::string>& names);
 std::string quotedNames(const std::set<std::string>& names);
+
+// A count and its noun, one or many as the count asks: "1 model", "0 models", "2 models".
+std::string countedText(unsigned long long count, const char* one, const char* many);

@@ -4,6 +4,8 @@
 #include "core/Messages.h"
 #include "core/Platform.h"
 
+#include <cerrno>
+
 namespace {
 
 const StringArray& directionNames() {
@@ -18,6 +20,11 @@ const StringArray& kindNames() {
 
 }  // namespace
 
+ZorString withSystemReason(const ZorString& message, int error) {
+    if (error == 0) return message;
+    return ZorString(msg::kSystemReason, 160, message.text(), platform::errorText(error).c_str());
+}
+
 std::map<std::FILE*, signed char>& ZorFile::registry() {
     static std::map<std::FILE*, signed char> holders;
     return holders;
@@ -27,10 +34,14 @@ ZorFile::ZorFile(const char* path, FileDirection direction, FileKind kind) {
     // The text kind's letter is the nul character, which ends the mode after the direction.
     const ZorString mode("%c%c", 3, direction == FileDirection::reading ? 'r' : 'w',
                          kind == FileKind::binary ? 'b' : '\0');
+    platform::FileStatus status;
+    if (platform::queryFileStatus(path, status) && status.isDirectory) throw ZorString(msg::kIsDirectory, 128, path);
+    errno = 0;
     stream = platform::openFile(path, mode.text());
     if (stream == nullptr)
-        throw ZorString(msg::kFileOpen, 128, path, kindNames()[static_cast<unsigned>(kind)].text(),
-                        directionNames()[static_cast<unsigned>(direction)].text());
+        throw withSystemReason(ZorString(msg::kFileOpen, 128, path, kindNames()[static_cast<unsigned>(kind)].text(),
+                                         directionNames()[static_cast<unsigned>(direction)].text()),
+                               errno);
     registry()[stream] = 1;
 }
 

@@ -1,6 +1,6 @@
 #include "gltf/GltfExport.h"
 
-#include "core/BinaryFiles.h"
+#include "core/AtomicOutputFile.h"
 #include "core/ByteStore.h"
 #include "core/ShortestDecimal.h"
 #include "gltf/Messages.h"
@@ -898,8 +898,9 @@ std::uint64_t GltfExport::fileSize() const { return scene->fileSize(); }
 void GltfExport::write(WritableBinaryData& out) const { scene->write(out); }
 
 void GltfExport::write(const char* path) const {
-    WritableBinaryFile file(path);
+    AtomicOutputFile file(path);
     scene->write(file);
+    file.commit();
 }
 
 const GltfExportReport& GltfExport::report() const { return scene->report(); }

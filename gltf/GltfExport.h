@@ -43,7 +43,7 @@ public:
     // The number of bytes write() produces.
     std::uint64_t fileSize() const;
     void write(WritableBinaryData& out) const;
-    // Creates the file at path, or empties it.
+    // Writes the file at path whole, in place of an older one.
     void write(const char* path) const;
 
     const GltfExportReport& report() const;

@@ -92,7 +92,7 @@ TEST(ConvertFile, AnInputThatCannotBeOpenedLeavesNoOutput) {
     const TempDir dir;
     const ConversionRequest request{InputFormat::gta, dir.file("missing.col"), dir.path().string(), false};
     EXPECT_EQ(failureOf(request, MaterialDictionaries()),
-              "failed to open file " + dir.file("missing.col") + " for binary reading");
+              "failed to open file " + dir.file("missing.col") + " for binary reading: No such file or directory");
     EXPECT_FALSE(fs::exists(dir.file("missing.col")));
 }
 

@@ -129,13 +129,13 @@ TEST_F(StartupLoading, AnEmptyDictionaryLoadsButMapsNothing) {
     EXPECT_EQ(dictionaries.forMapping(-1), nullptr);
 }
 
-TEST(DictionaryLoad, AnUnreadableFileFailsWithTheOpenError) {
+TEST(DictionaryLoad, ADirectoryOfTheNameFailsTheLoad) {
     const TempDir dir;
     std::filesystem::create_directory(dir.path() / "vc_dictionary.txt");
     const std::string path = dir.file("vc_dictionary.txt");
     const DictionaryLoad load = loadMaterialDictionary(path.c_str());
     EXPECT_EQ(load.status, DictionaryLoad::Status::failed);
-    EXPECT_EQ(std::string(load.error.text()), "failed to open file " + path + " for text reading");
+    EXPECT_EQ(std::string(load.error.text()), path + " is a directory");
 }
 
 }  // namespace

@@ -27,6 +27,8 @@ struct FormatCase {
     std::uint8_t mappedMaterial;
     // What the conversion reports as not carried over, after "warning: <input>: ".
     std::vector<std::string> warnings;
+    // What it says of the surface numbers without --materials; empty: nothing.
+    std::string unmapped;
 };
 
 ColSurface surfaceWith(std::uint8_t material) { return ColSurface{material, 1, 2, 4}; }
@@ -137,18 +139,22 @@ const std::string kDefinitions = "objs\n7, shack, shack_tex, 1, 100, 0\nend\n";
 
 const char kFaceBytesLeftOut[] =
     "faces whose flag and brightness bytes were left out: 1; COL2 keeps only the material and light of a face";
-const char kLinesLeftOut[] = "lines left out: 1, of 1 models; COL2 holds no lines";
+const char kLinesLeftOut[] = "lines left out: 1, of 1 model; COL2 holds no lines";
 const char kManhuntUnmapped[] = "materials kept as they are: no material dictionary maps Manhunt input to COL2";
+const char kVcNumbers[] =
+    "surfaces are III/VC numbers and COL2 uses San Andreas numbers; -m maps them (vc_dictionary.txt)";
+const char kBullyNumbers[] =
+    "surfaces are Bully numbers and COL2 uses San Andreas numbers; -m maps them (bully_dictionary.txt)";
 
 std::vector<FormatCase> formatCases() {
     return {
-        {"gta", "lamp.col", gtaInput(), "", gtaExpected, 30, {kFaceBytesLeftOut}},
+        {"gta", "lamp.col", gtaInput(), "", gtaExpected, 30, {kFaceBytesLeftOut}, kVcNumbers},
         {"LCS", "shack.col2", stories::file({storiesModel()}, stories::Layout::lcs).str(), kDefinitions,
-         storiesExpected, 30, {}},
+         storiesExpected, 30, {}, kVcNumbers},
         {"vcs", "shack.col2", stories::file({storiesModel()}, stories::Layout::vcs).str(), kDefinitions,
-         storiesExpected, 30, {}},
-        {"Bully", "shack.col", bullyInput(), kDefinitions, bullyExpected, 33, {}},
-        {"manhunt", "cell.col", manhuntInput(), "", manhuntExpected, kMaterial, {kLinesLeftOut}},
+         storiesExpected, 30, {}, kVcNumbers},
+        {"Bully", "shack.col", bullyInput(), kDefinitions, bullyExpected, 33, {}, kBullyNumbers},
+        {"manhunt", "cell.col", manhuntInput(), "", manhuntExpected, kMaterial, {kLinesLeftOut}, ""},
     };
 }
 
@@ -156,6 +162,13 @@ std::string warningLines(const std::string& input, const std::vector<std::string
     std::string lines;
     for (const std::string& warning : warnings) lines += "warning: " + input + ": " + warning + "\n";
     return lines;
+}
+
+// The warnings of a conversion without --materials.
+std::string unmappedWarningLines(const std::string& input, const FormatCase& c) {
+    std::vector<std::string> warnings = c.warnings;
+    if (!c.unmapped.empty()) warnings.push_back(c.unmapped);
+    return warningLines(input, warnings);
 }
 
 // A working directory with the input in in/ and an empty out/.
@@ -187,7 +200,7 @@ TEST(Convert, EveryFormatGivesItsCol2EntryByteForByte) {
             if (formatGiven) arguments.insert(arguments.begin() + 1, {"--format", c.format});
             const CommandResult result = work.run(arguments);
             EXPECT_EQ(result.status, 0) << c.format << ": " << result.err;
-            EXPECT_EQ(result.err, warningLines(input, c.warnings)) << c.format;
+            EXPECT_EQ(result.err, unmappedWarningLines(input, c)) << c.format;
             EXPECT_EQ(result.out, "") << c.format;
             EXPECT_TRUE(readFile(work.output(outputName(c).c_str())) == c.expected(kMaterial)) << c.format;
         }
@@ -279,8 +292,11 @@ TEST(Convert, AReadErrorKeepsTheModelsBeforeItAndGoesOnWithTheNextInput) {
 
     const CommandResult result = work.run({"convert", "-f", "gta", "-o", "out", broken, good});
     EXPECT_EQ(result.status, 1);
-    EXPECT_EQ(result.err, broken + ": convertion failed: unsuported collision version\n" +
-                              warningLines(good, formatCases()[0].warnings) +
+    const std::size_t readBytes = gta::CollEntry("first").bytes().size() + gta::CollEntry("second").bytes().size();
+    EXPECT_EQ(result.err, broken + ": convertion failed: unsuported collision version\n" + broken + ": " +
+                              (fs::path("out") / "broken.col").string() +
+                              " holds the 2 models read before the failure, of the input's first " +
+                              std::to_string(readBytes) + " bytes\n" + unmappedWarningLines(good, formatCases()[0]) +
                               "converted 1 of 2 files, 1 failed, 1 with warnings\n");
     const std::string expected =
         gta::ColEntry('2', "first").bytes().str() + gta::ColEntry('2', "second").bytes().str();
@@ -315,8 +331,9 @@ TEST(Convert, VerboseReportsEachFileAndNoProgressGoesToAPipe) {
         work.dir.write("in/two.col", gta::CollEntry("a").bytes().str() + gta::CollEntry("b").bytes().str());
     const CommandResult result = work.run({"convert", "-f", "gta", "-v", "-o", "out", first, second});
     EXPECT_EQ(result.status, 0);
-    EXPECT_EQ(result.err, "converted 2 of 2 files, 0 failed, 0 with warnings\n");
-    EXPECT_EQ(result.out, first + " -> " + (fs::path("out") / "one.col").string() + ": 1 models\n" + second +
+    EXPECT_EQ(result.err, warningLines(first, {kVcNumbers}) + warningLines(second, {kVcNumbers}) +
+                              "converted 2 of 2 files, 0 failed, 2 with warnings\n");
+    EXPECT_EQ(result.out, first + " -> " + (fs::path("out") / "one.col").string() + ": 1 model\n" + second +
                               " -> " + (fs::path("out") / "two.col").string() + ": 2 models\n");
 }
 
@@ -342,8 +359,8 @@ TEST(Convert, KeepsNamesOutsideTheSystemCodePage) {
     const std::string input = work.dir.write("in/wörld_мир.col", gtaInput());
     const CommandResult result = work.run({"convert", "-f", "gta", "-v", "-o", "out", input});
     EXPECT_EQ(result.status, 0);
-    EXPECT_EQ(result.err, warningLines(input, formatCases()[0].warnings));
-    EXPECT_EQ(result.out, input + " -> " + (fs::path("out") / fs::u8path("wörld_мир.col")).u8string() + ": 1 models\n");
+    EXPECT_EQ(result.err, unmappedWarningLines(input, formatCases()[0]));
+    EXPECT_EQ(result.out, input + " -> " + (fs::path("out") / fs::u8path("wörld_мир.col")).u8string() + ": 1 model\n");
     EXPECT_EQ(readFile(work.output("wörld_мир.col")), gtaExpected(kMaterial));
     const CommandResult info = work.run({"info", "-f", "gta", input});
     EXPECT_EQ(info.status, 0);

@@ -1,9 +1,10 @@
-// Output that can not be written, met by the real binary: a full disk and a directory
-// without write permission. The device and the privilege checks are Linux's.
+// Output that can not be written, met by the real binary: a write that the system refuses
+// and a directory without write permission. The limits and the privilege checks are Linux's.
 #ifdef __linux__
 
 #include "cli/CliRunner.h"
 #include "support/GtaFixtures.h"
+#include "support/LargeArchives.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -24,9 +25,15 @@ public:
     // Converts input into out/, the binary started through the words of launcher.
     CommandResult convert(const std::vector<std::string>& launcher, const std::string& input) const {
         std::vector<std::string> command = launcher;
-        for (const char* word : {ZORCOL_BINARY, "convert", "-f", "gta", "-o", "out"}) command.push_back(word);
+        for (const char* word : {ZORCOL_BINARY, "convert", "-q", "-f", "gta", "-o", "out"}) command.push_back(word);
         command.push_back(input);
         return runCommand(command, dir.path().string());
+    }
+
+    std::vector<std::string> outputNames() const {
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(dir.path() / "out")) names.push_back(entry.path().filename().string());
+        return names;
     }
 
     TempDir dir;
@@ -44,31 +51,25 @@ std::string lampInput() {
         .str();
 }
 
-// The output is a link to /dev/full, which takes the open (and its truncation) but fails
-// every write, as a disk does once it is full. The whole entry goes out in one write.
-TEST(DiskFault, AFullDiskFailsTheWriteOfTheFirstEntry) {
-    const struct {
-        const char* name;
-        std::string input;
-        unsigned entrySize;
-    } cases[] = {
-        {"empty", gta::CollEntry("").bytes().str(), 108},
-        // 108 + a sphere of 20 + a box of 28 + three vertices of 6 and 2 filler bytes + a face of 8.
-        {"lamp", lampInput(), 184},
-    };
-    for (const auto& c : cases) {
-        const Workspace work;
-        const std::string input = work.dir.write(std::string("in/") + c.name + ".col", c.input);
-        const fs::path output = work.dir.path() / "out" / (std::string(c.name) + ".col");
-        fs::create_symlink("/dev/full", output);
+// A file size limit makes the system refuse the write that passes it, as a full disk does. The
+// output is written beside its name, so an older output stays whole and nothing else is left.
+TEST(DiskFault, AFailedWriteLeavesTheOlderOutput) {
+    const Workspace work;
+    std::string archive;
+    for (unsigned i = 0; i < 1000; ++i) archive += large::gtaModel(i).str();
+    const std::string input = work.dir.write("in/town.col", archive);
+    ASSERT_EQ(work.convert({}, input).status, 0);
+    const auto converted = fs::file_size(work.dir.path() / "out" / "town.col");
+    const std::string older = work.dir.write("out/town.col", "older");
 
-        const CommandResult result = work.convert({}, input);
-        EXPECT_EQ(result.status, 1) << c.name;
-        EXPECT_EQ(result.err, input + ": convertion failed: failed writing " + std::to_string(c.entrySize) +
-                                  " Byte to file\n");
-        EXPECT_EQ(readFile(input), c.input) << c.name;
-        EXPECT_TRUE(fs::is_symlink(output)) << c.name;
-    }
+    // The limit passes the messages, which go to files too; the signal it sends is ignored.
+    const CommandResult result = work.convert({"env", "--ignore-signal=XFSZ", "prlimit", "--fsize=65536", "--"}, input);
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.err, input + ": convertion failed: failed writing " + std::to_string(converted) +
+                              " Byte to file: File too large\n");
+    EXPECT_EQ(readFile(older), "older");
+    EXPECT_EQ(work.outputNames(), std::vector<std::string>{"town.col"});
+    EXPECT_EQ(readFile(input), archive);
 }
 
 // Root passes every permission check through CAP_DAC_OVERRIDE, so as root the binary runs
@@ -97,9 +98,9 @@ TEST(DiskFault, AnOutputDirectoryWithoutWritePermissionFailsToOpenTheOutput) {
     const CommandResult result = work.convert(launcher, input);
     EXPECT_EQ(result.status, 1);
     EXPECT_EQ(result.err, input + ": convertion failed: failed to open file " +
-                              (fs::path("out") / "lamp.col").string() + " for binary writing\n");
+                              (fs::path("out") / "lamp.col").string() + " for binary writing: Permission denied\n");
     EXPECT_EQ(readFile(input), bytes);
-    EXPECT_FALSE(fs::exists(out / "lamp.col"));
+    EXPECT_TRUE(work.outputNames().empty());
     fs::permissions(out, fs::perms::owner_all);
 }
 

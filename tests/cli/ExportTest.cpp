@@ -22,7 +22,7 @@ TEST(Export, WritesOneBinaryGltfPerInput) {
     EXPECT_EQ(result.status, 0) << result.err;
     EXPECT_EQ(result.err, "converted 2 of 2 files, 0 failed, 0 with warnings\n");
     EXPECT_EQ(result.out, lcs + ": format lcs (detected)\n" + lcs + " -> " + (fs::path("out") / "city.glb").string() +
-                              ": 1 models\n" + gta + ": format gta (detected)\n" + gta + " -> " +
+                              ": 1 model\n" + gta + ": format gta (detected)\n" + gta + " -> " +
                               (fs::path("out") / "house.glb").string() + ": 2 models\n");
     // A binary glTF file starts with its magic and version 2.
     for (const char* name : {"out/city.glb", "out/house.glb"})
@@ -66,11 +66,11 @@ TEST(Export, ReportsWhatTheSceneDoesNotCarry) {
     const CommandResult result = runZorcol({"export", "-o", "out", input}, dir.path().string());
     EXPECT_EQ(result.status, 0);
     EXPECT_EQ(result.err, "warning: " + input +
-                              ": vertices of meshes without faces left out: 2, of 1 models; glTF finds vertices only "
+                              ": vertices of meshes without faces left out: 2, of 1 model; glTF finds vertices only "
                               "through faces\n"
                               "warning: " +
                               input +
-                              ": faces grouped by surface, in another order than the input's: 1 models; glTF keeps "
+                              ": faces grouped by surface, in another order than the input's: 1 model; glTF keeps "
                               "one primitive per surface\n");
 }
 

@@ -54,7 +54,7 @@ TEST(GeometryOptions, FaceGroupsAreBuiltWhereAMeshHasNoneOrInPlaceOfAll) {
                             ": face groups kept as the input has them, for \"grouped\"; --face-groups=rebuild builds "
                             "new ones\n");
     EXPECT_EQ(kept.out, run.input + ": format gta (detected)\n" + run.input + " -> kept/terrain.col: 3 models\n" +
-                            run.input + ": face groups built for 1 models\n");
+                            run.input + ": face groups built for 1 model\n");
     std::vector<CollisionModel> models = readModels(run.dir.file("kept/terrain.col"));
     EXPECT_EQ(models.at(0).faceGroups.count(), 1u);
     EXPECT_EQ(models.at(1).faceGroups.count(), 4u);

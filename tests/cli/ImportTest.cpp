@@ -178,8 +178,8 @@ TEST(Import, RefusesAndReportsAsConvertDoes) {
     const CommandResult result = runZorcol(
         {"import", "-v", "--to", "col2", "-o", "out", good, bad, first, second, archive}, dir.path().string());
     EXPECT_EQ(result.status, 1);
-    EXPECT_EQ(result.out, good + " -> " + (fs::path("out") / "good.col").string() + ": 1 models\n" + first + " -> " +
-                              (fs::path("out") / "wall.col").string() + ": 1 models\n");
+    EXPECT_EQ(result.out, good + " -> " + (fs::path("out") / "good.col").string() + ": 1 model\n" + first + " -> " +
+                              (fs::path("out") / "wall.col").string() + ": 1 model\n");
     const std::string computed =
         ": bounds computed from the geometry, where the scene has no bounds nodes that hold it: \"wall\"\n";
     EXPECT_EQ(result.err,

@@ -75,6 +75,29 @@ TEST(Failures, AreNeverReportedAsSuccess) {
     }
 }
 
+// A directory given as input is named as one, without an attempt to open it.
+TEST(Failures, ADirectoryAsInputIsNamedAsOne) {
+    const TempDir dir;
+    fs::create_directories(dir.path() / "maps.col");
+    const std::string input = dir.file("maps.col");
+    const std::string failed = input + ": convertion failed: " + input + " is a directory\n";
+    const std::string unread = input + ": " + input + " is a directory\n";
+    const struct {
+        std::vector<std::string> arguments;
+        std::string err;
+    } cases[] = {
+        {{"convert", "-o", "out", input}, failed}, {{"convert", "-f", "lcs", "-o", "out", input}, failed},
+        {{"export", "-o", "out", input}, failed},  {{"import", "-o", "out", input}, failed},
+        {{"info", input}, unread},                 {{"dump", "-f", "gta", input}, unread},
+    };
+    for (const auto& c : cases) {
+        const CommandResult result = runZorcol(c.arguments, dir.path().string());
+        EXPECT_EQ(result.status, 1) << c.arguments[0];
+        EXPECT_EQ(result.err, c.err) << c.arguments[0];
+    }
+    EXPECT_FALSE(fs::exists(dir.file("out")));
+}
+
 // Archives taken out of the games' image files are padded with zeros.
 TEST(Failures, FilesOfZerosAreEmptyArchives) {
     for (const std::size_t size : {std::size_t{0}, std::size_t{2048}}) {
@@ -144,7 +167,8 @@ TEST(Convert, ReportsWhatIsNotCarriedOver) {
     const CommandResult result = runZorcol(arguments, dir.path().string());
     EXPECT_EQ(result.status, 0);
     EXPECT_EQ(result.err,
-              "warning: in/shadowed.col: materials not in the material dictionary, kept as they are: 2\n"
+              "warning: in/shadowed.col: surfaces of entries of versions 2 to 4 are San Andreas numbers, which COL2 "
+              "uses too: kept as they are\n"
               "warning: in/shadowed.col: bytes after the last model that were not read: " +
                   std::to_string(large::gtaModel(0).size()) + ", from offset " +
                   std::to_string(archiveEnd + 2048) +
@@ -200,6 +224,16 @@ TEST(Convert, MakesAMissingOutputDirectoryButUsesNoFileAsOne) {
     EXPECT_EQ(made.status, 0) << made.err;
     EXPECT_TRUE(fs::exists(dir.file("new/deeper/out/lamp.col")));
 
+    // A run that writes nothing removes what it made, and only that.
+    const std::string missing = dir.file("in/missing.col");
+    for (const char* output : {"new/other/out", "fresh/out"}) {
+        const CommandResult failed = runZorcol({"convert", "-o", output, missing}, dir.path().string());
+        EXPECT_EQ(failed.status, 1) << output;
+    }
+    EXPECT_TRUE(fs::exists(dir.file("new/deeper/out/lamp.col")));
+    EXPECT_FALSE(fs::exists(dir.file("new/other")));
+    EXPECT_FALSE(fs::exists(dir.file("fresh")));
+
     dir.write("file", std::string("not a directory"));
     const CommandResult refused = runZorcol({"convert", "-o", "file", input}, dir.path().string());
     EXPECT_EQ(refused.status, 2);
@@ -212,9 +246,9 @@ TEST(Convert, VerbosePrintsTheDetectedFormat) {
     const CommandResult result = run.convert({"-v"});
     EXPECT_EQ(result.status, 0);
     EXPECT_EQ(result.out, run.input + ": format lcs (detected)\n" + run.input + " -> " +
-                              (fs::path("out") / "city.col").string() + ": 1 models\n");
+                              (fs::path("out") / "city.col").string() + ": 1 model\n");
     const CommandResult forced = run.convert({"-v", "-f", "lcs"});
-    EXPECT_EQ(forced.out, run.input + " -> " + (fs::path("out") / "city.col").string() + ": 1 models\n");
+    EXPECT_EQ(forced.out, run.input + " -> " + (fs::path("out") / "city.col").string() + ": 1 model\n");
 }
 
 // Windows takes "/games/vc/data.col" for a path on the current drive, not for an option.
@@ -239,10 +273,13 @@ TEST(Help, SaysWhereTextFilesAreLookedUp) {
         EXPECT_NE(help.out.find(
                       "Where zorcol looks for its text files:\n"
                       "  material dictionaries  with --materials, in the current directory: to col2 and col3,\n"
-                      "                         vc_dictionary.txt (gta, lcs, vcs input) or bully_dictionary.txt (bully\n"
-                      "                         input); to coll, sa_to_vc_dictionary.txt for GTA entries of versions 2 to 4\n"
-                      "                         (entries of version 1, lcs and vcs input already have III/VC numbers);\n"
-                      "                         or the FILE given with --dictionary. Other inputs have none\n"
+                      "                         vc_dictionary.txt (GTA entries of version 1, lcs and vcs input) or\n"
+                      "                         bully_dictionary.txt (bully input); GTA entries of versions 2 to 4 already\n"
+                      "                         have San Andreas numbers and are kept. To coll, sa_to_vc_dictionary.txt for\n"
+                      "                         GTA entries of versions 2 to 4 (entries of version 1, lcs and vcs input\n"
+                      "                         already have III/VC numbers). The FILE given with --dictionary takes the\n"
+                      "                         place of each of them, and maps GTA entries of versions 2 to 4 to col2 and\n"
+                      "                         col3 as well. Other inputs have none\n"
                       "  model names            numbered models (lcs, vcs, bully) take their names from INPUT's name\n"
                       "                         with the extension .ide beside INPUT, else from default.ide in the same\n"
                       "                         directory; the letter case of these file names does not matter"),

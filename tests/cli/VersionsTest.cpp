@@ -56,30 +56,52 @@ TEST(Versions, Col3KeepsTheShadowMeshes) {
 }
 
 // COL2 and COL3 take San Andreas numbers, COLL III/VC ones; an archive may mix versions.
+// Numbers that are the output's already are kept, unless the user names a dictionary.
 TEST(Versions, MaterialsFollowTheNumberingOfTheTarget) {
     const TempDir dir;
     dir.write("vc_dictionary.txt", std::string("1 = 101\n9 = 109\n"));
     dir.write("sa_to_vc_dictionary.txt", std::string("9 = 2\n"));
+    const std::string named = dir.write("mine.txt", std::string("1 = 51\n9 = 59\n"));
     const std::string mixed = gta::CollEntry("old").vertex({0, 0, 0}).face(0, 0, 0, {1, 0, 0, 0}).bytes().str() +
                               gta::ColEntry('3', "new").vertex(0, 0, 0).face(0, 0, 0, 9).bytes().str() +
                               gta::ColEntry('2', "unmapped").vertex(0, 0, 0).face(0, 0, 0, 7).bytes().str();
     const std::string input = dir.write("in/mixed.col", mixed);
+    const std::string notInDictionary = "materials not in the material dictionary, kept as they are: 7";
+    const auto numbers = [](const char* kind, const char* version, const char* target, const char* dictionary) {
+        return std::string("surfaces are ") + kind + " numbers and " + version + " uses " + target +
+               " numbers; -m maps them (" + dictionary + ")";
+    };
+    const auto kept = [](const char* version) {
+        return std::string("surfaces of entries of versions 2 to 4 are San Andreas numbers, which ") + version +
+               " uses too: kept as they are";
+    };
     const struct {
+        std::vector<std::string> options;
         const char* version;
         unsigned materials[3];
-        const char* warning;
+        std::string warning;
     } cases[] = {
-        {"coll", {1, 2, 7}, "materials not in the material dictionary, kept as they are: 7"},
-        {"col2", {101, 109, 7}, "materials not in the material dictionary, kept as they are: 7"},
-        {"col3", {101, 109, 7}, "materials not in the material dictionary, kept as they are: 7"},
+        {{}, "coll", {1, 9, 7}, numbers("San Andreas", "COLL", "III/VC", "sa_to_vc_dictionary.txt")},
+        {{}, "col2", {1, 9, 7}, numbers("III/VC", "COL2", "San Andreas", "vc_dictionary.txt")},
+        {{}, "col3", {1, 9, 7}, numbers("III/VC", "COL3", "San Andreas", "vc_dictionary.txt")},
+        {{"-m"}, "coll", {1, 2, 7}, notInDictionary},
+        {{"-m"}, "col2", {101, 9, 7}, kept("COL2")},
+        {{"-m"}, "col3", {101, 9, 7}, kept("COL3")},
+        {{"-d", named}, "coll", {1, 59, 7}, notInDictionary},
+        {{"-d", named}, "col2", {51, 59, 7}, notInDictionary},
+        {{"-d", named}, "col3", {51, 59, 7}, notInDictionary},
     };
     for (const auto& c : cases) {
-        const CommandResult result = runZorcol({"convert", "-m", "--to", c.version, "-o", c.version, input}, dir.path().string());
+        const std::string label = testing::PrintToString(c.options) + " " + c.version;
+        std::vector<std::string> arguments{"convert", "--to", c.version, "-o", c.version, input};
+        arguments.insert(arguments.begin() + 1, c.options.begin(), c.options.end());
+        fs::remove_all(dir.file(c.version));
+        const CommandResult result = runZorcol(arguments, dir.path().string());
         EXPECT_EQ(result.status, 0) << result.err;
-        EXPECT_EQ(result.err, "warning: " + input + ": " + c.warning + "\n") << c.version;
+        EXPECT_EQ(result.err, "warning: " + input + ": " + c.warning + "\n") << label;
         const std::vector<CollisionModel> back = readModels(dir.file(std::string(c.version) + "/mixed.col"));
         ASSERT_EQ(back.size(), 3u);
-        for (unsigned i = 0; i < 3; ++i) EXPECT_EQ(back[i].faces[0].surface.material, c.materials[i]) << c.version << i;
+        for (unsigned i = 0; i < 3; ++i) EXPECT_EQ(back[i].faces[0].surface.material, c.materials[i]) << label << i;
     }
 
     // Stories numbers are III/VC ones already; Bully's have no dictionary to COLL.
@@ -110,9 +132,11 @@ TEST(Versions, TheLossReportFollowsTheTarget) {
         const char* version;
         std::string err;
     } cases[] = {
-        {"coll", prefix + "shadow meshes left out: 1, with 1 faces; COLL holds no shadow mesh\n" + prefix +
-                     "face groups left out: 1, of 1 models; COLL holds no face groups\n" + cut("COLL")},
-        {"col2", prefix + "shadow meshes left out: 1, with 1 faces; COL2 holds no shadow mesh\n" + cut("COL2")},
+        {"coll", prefix + "shadow meshes left out: 1, with 1 face; COLL holds no shadow mesh\n" + prefix +
+                     "face groups left out: 1, of 1 model; COLL holds no face groups\n" + cut("COLL") + prefix +
+                     "surfaces are San Andreas numbers and COLL uses III/VC numbers; -m maps them "
+                     "(sa_to_vc_dictionary.txt)\n"},
+        {"col2", prefix + "shadow meshes left out: 1, with 1 face; COL2 holds no shadow mesh\n" + cut("COL2")},
         {"col3", cut("COL3")},
     };
     for (const auto& c : cases) {

@@ -124,30 +124,6 @@ TEST(BinaryFiles, WritableFileIsCreated) {
 TEST(BinaryFiles, FullDiskFailsTheWriteThatMeetsIt) {
     WritableBinaryFile file("/dev/full");
     const unsigned char bytes[] = {1, 2, 3, 4};
-    EXPECT_EQ(thrownText([&] { file.write(bytes, 4); }), "failed writing 4 Byte to file");
+    EXPECT_EQ(thrownText([&] { file.write(bytes, 4); }), "failed writing 4 Byte to file: No space left on device");
 }
 #endif
-
-// A run that fails before it writes anything leaves a file of the output's name alone.
-TEST(DeferredBinaryFile, CreatesTheFileOnTheFirstWriteOnly) {
-    TempDir directory;
-    const std::string path = directory.write("out.col", "earlier");
-    {
-        DeferredBinaryFile untouched(path);
-    }
-    EXPECT_EQ(readFile(path), "earlier");
-    {
-        DeferredBinaryFile written(path);
-        written.write("new", 3);
-        written.write("er", 2);
-    }
-    EXPECT_EQ(readFile(path), "newer");
-    {
-        DeferredBinaryFile empty(path);
-        empty.create();
-    }
-    EXPECT_EQ(readFile(path), "");
-    DeferredBinaryFile unwritable(directory.file("missing/out.col"));
-    EXPECT_EQ(thrownText([&] { unwritable.write("x", 1); }),
-              "failed to open file " + directory.file("missing/out.col") + " for binary writing");
-}

@@ -15,6 +15,7 @@
 #include <unistd.h>
 #endif
 
+// A directory is named as one, without an attempt to open it; other failures add the system's reason.
 TEST(ZorFile, FailedOpeningNamesTheFileKindAndDirection) {
     struct Case {
         const char* kindAndDirection;
@@ -31,11 +32,10 @@ TEST(ZorFile, FailedOpeningNamesTheFileKindAndDirection) {
     const std::string missing = directory.file("missing/" + std::string(196, 'm') + ".col");
     const std::string existingDirectory = directory.path().string();
     for (const Case& c : cases) {
-        for (const std::string& path : {missing, existingDirectory}) {
-            SCOPED_TRACE(std::string(c.kindAndDirection) + " " + path);
-            EXPECT_EQ(thrownText([&] { c.open(path.c_str()); }),
-                      "failed to open file " + path + " for " + c.kindAndDirection);
-        }
+        SCOPED_TRACE(c.kindAndDirection);
+        EXPECT_EQ(thrownText([&] { c.open(missing.c_str()); }),
+                  "failed to open file " + missing + " for " + c.kindAndDirection + ": No such file or directory");
+        EXPECT_EQ(thrownText([&] { c.open(existingDirectory.c_str()); }), existingDirectory + " is a directory");
     }
 }
 

@@ -106,7 +106,8 @@ TEST_F(BrindleFrameConvert, ShowsAFailureAndResetsTheForm) {
     };
     const Case cases[] = {
         {"later.col", "unsuported collision version", ColEntry('2', "valid").bounds({}, {}, {}, 1).bytes().str()},
-        {"missing.col", "failed to open file " + dir.file("missing.col") + " for binary reading", std::nullopt},
+        {"missing.col", "failed to open file " + dir.file("missing.col") + " for binary reading: No such file or directory",
+         std::nullopt},
         {"city.col", dir.file("city.col") + " holds no GTA collision model; its content looks like LCS", std::nullopt},
     };
     for (const Case& c : cases) {

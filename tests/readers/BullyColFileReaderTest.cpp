@@ -139,7 +139,7 @@ TEST(BullyColFileReader, CountBeyondTheEntryFailsBeforeAllocating) {
 TEST(BullyColFileReader, MissingFileFailsTheConstruction) {
     TempDir directory;
     const std::string path = directory.file("missing.col");
-    EXPECT_EQ(readError<BullyColFileReader>(path), "failed to open file " + path + " for binary reading");
+    EXPECT_EQ(readError<BullyColFileReader>(path), "failed to open file " + path + " for binary reading: No such file or directory");
 }
 
 TEST(BullyColFileReader, FailedEntryLeavesTheModelAsItWas) {

@@ -94,7 +94,7 @@ TEST(ColNameDictionary, BadDefinitionBesideTheInputFailsTheReaderConstruction) {
     EXPECT_EQ(thrownText([&] { BullyColFileReader reader(bully.c_str()); }), "failed to read from String 2 values");
 }
 
-TEST(ColNameDictionary, DefinitionFileThatCannotBeOpenedFailsTheLoad) {
+TEST(ColNameDictionary, ADirectoryOfTheDefinitionFilesNameFailsTheLoad) {
     TempDir directory;
     fs::create_directory(directory.path() / "world.ide");
     const std::string input = directory.file("world.col2");
@@ -102,7 +102,7 @@ TEST(ColNameDictionary, DefinitionFileThatCannotBeOpenedFailsTheLoad) {
     std::string definitions = directory.file("world.ide");
     std::replace(definitions.begin(), definitions.end(), '\\', '/');
     EXPECT_EQ(thrownText([&] { ColNameDictionary dictionary(input.c_str(), false); }),
-              "failed to open file " + definitions + " for text reading");
+              definitions + " is a directory");
 }
 
 TEST(ColNameDictionary, DefinitionFileBesideTheInput) {

@@ -155,7 +155,7 @@ TEST(MHColFileReader, HostileCountFailsBeforeAllocating) {
 TEST(MHColFileReader, MissingFileFailsTheConstruction) {
     TempDir directory;
     const std::string path = directory.file("missing.col");
-    EXPECT_EQ(readError<MHColFileReader>(path), "failed to open file " + path + " for binary reading");
+    EXPECT_EQ(readError<MHColFileReader>(path), "failed to open file " + path + " for binary reading: No such file or directory");
 }
 
 TEST(MHColFileReader, FailedModelLeavesTheModelAsItWas) {

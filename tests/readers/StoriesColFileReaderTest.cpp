@@ -301,7 +301,7 @@ TEST(StoriesColFileReader, DamagedFileHeaderOrIndexFailsTheConstruction) {
 TEST(StoriesColFileReader, MissingFileFailsTheConstruction) {
     TempDir directory;
     const std::string path = directory.file("missing.col2");
-    EXPECT_EQ(storiesError(path, Layout::lcs), "failed to open file " + path + " for binary reading");
+    EXPECT_EQ(storiesError(path, Layout::lcs), "failed to open file " + path + " for binary reading: No such file or directory");
 }
 
 TEST(StoriesColFileReader, FailedModelLeavesModelAndPositionAsTheyWere) {

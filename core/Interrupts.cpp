@@ -1,0 +1,62 @@
+#include "core/Interrupts.h"
+
+#include "core/Platform.h"
+
+#include <atomic>
+#include <cstring>
+
+namespace {
+
+std::atomic<int> firstInterrupt{0};
+
+// A file to remove and the line to print then. An owner takes a slot, fills it and marks it
+// ready; the handler only reads slots that are ready.
+struct Slot {
+    std::atomic<bool> taken{false};
+    std::atomic<bool> ready{false};
+    char path[4096];
+    char note[4608];
+};
+
+Slot slots[8];
+
+void onInterrupt(int exitStatus) {
+    int none = 0;
+    if (firstInterrupt.compare_exchange_strong(none, exitStatus)) return;
+    for (Slot& slot : slots) {
+        if (!slot.ready.load()) continue;
+        platform::removeFile(slot.path);
+        platform::writeToStandardError(slot.note);
+    }
+    platform::exitAtOnce(exitStatus);
+}
+
+}  // namespace
+
+void catchInterrupts() { platform::onInterrupt(onInterrupt); }
+
+int interruptStatus() { return firstInterrupt.load(); }
+
+void stopIfInterrupted() {
+    if (const int status = interruptStatus()) throw Interruption{status};
+}
+
+RemovedOnInterrupt::RemovedOnInterrupt(const std::string& path, const std::string& note) {
+    if (path.size() >= sizeof Slot::path || note.size() >= sizeof Slot::note) return;
+    for (unsigned i = 0; i < sizeof slots / sizeof slots[0]; ++i) {
+        bool free = false;
+        if (!slots[i].taken.compare_exchange_strong(free, true)) continue;
+        std::memcpy(slots[i].path, path.c_str(), path.size() + 1);
+        std::memcpy(slots[i].note, note.c_str(), note.size() + 1);
+        slots[i].ready.store(true);
+        slot = static_cast<int>(i);
+        return;
+    }
+}
+
+void RemovedOnInterrupt::release() {
+    if (slot < 0) return;
+    slots[slot].ready.store(false);
+    slots[slot].taken.store(false);
+    slot = -1;
+}

@@ -1,0 +1,220 @@
+// Interrupts and kills of the real zorcol in the middle of a large conversion: the output's
+// name holds the older file byte for byte, or nothing, and never a part of the new one; an
+// interrupt leaves no temporary file, and the outputs finished before it stay.
+#ifdef __linux__
+
+#include "cli/CliRunner.h"
+#include "support/RealisticArchives.h"
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <csignal>
+#include <cstdint>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// About 25 MB of models shaped like real ones.
+constexpr unsigned kModels = 12800;
+
+struct Outcome {
+    int exitStatus = -1;
+    int signal = 0;
+    std::string err;
+};
+
+// A run that converts small.col and then big.col into out/ of a directory of its own.
+class Conversion {
+public:
+    Conversion(const TempDir& inputs, bool withOlderOutput) : inputs(inputs) {
+        fs::create_directories(work.path() / "out");
+        if (withOlderOutput) work.write("out/big.col", older());
+    }
+
+    static std::string older() { return "an older output of the same name"; }
+
+    // Starts zorcol and waits until big.col's temporary output holds at least bytes; then
+    // sends signals to it while it stands still, and waits for its end. False when the run
+    // ended before that moment.
+    bool signalAt(std::uint64_t bytes, const std::vector<int>& signals, Outcome& outcome) {
+        const std::string err = work.file("err");
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addchdir_np(&actions, work.path().c_str());
+        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        const std::string small = inputs.file("small.col"), big = inputs.file("big.col");
+        const char* argv[] = {ZORCOL_BINARY, "convert", "-q", "-o", "out", small.c_str(), big.c_str(), nullptr};
+        pid_t child = 0;
+        const int spawned = posix_spawn(&child, ZORCOL_BINARY, &actions, nullptr, const_cast<char* const*>(argv), environ);
+        posix_spawn_file_actions_destroy(&actions);
+        if (spawned != 0) throw std::runtime_error("cannot start zorcol");
+
+        int status = 0;
+        bool reached = false;
+        while (!reached && waitpid(child, &status, WNOHANG) == 0) {
+            reached = temporarySize() >= bytes;
+            if (!reached) std::this_thread::sleep_for(std::chrono::microseconds(200));
+        }
+        if (reached) {
+            kill(child, SIGSTOP);
+            waitpid(child, &status, WUNTRACED);
+            for (const int signal : signals) kill(child, signal);
+            kill(child, SIGCONT);
+            waitpid(child, &status, 0);
+        }
+        outcome.exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        outcome.signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
+        outcome.err = readFile(err);
+        return reached;
+    }
+
+    // The size of big.col's temporary output; 0 while there is none.
+    std::uint64_t temporarySize() const {
+        std::error_code error;
+        for (const auto& entry : fs::directory_iterator(work.path() / "out", error)) {
+            if (entry.path().filename().string().rfind(".big.col.zorcol-tmp-", 0) != 0) continue;
+            const std::uint64_t size = entry.file_size(error);
+            return error ? 0 : size + 1;
+        }
+        return 0;
+    }
+
+    // What out/big.col holds; "(none)" when there is no such file.
+    std::string bigOutput() const {
+        return fs::exists(work.path() / "out" / "big.col") ? readFile(work.file("out/big.col")) : "(none)";
+    }
+    std::vector<std::string> outputNames() const {
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(work.path() / "out")) names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+    std::string smallOutput() const { return readFile(work.file("out/small.col")); }
+
+private:
+    const TempDir& inputs;
+    TempDir work;
+};
+
+class Interrupts : public testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        inputs = new TempDir;
+        // A few models written again and again: only the size matters here.
+        std::string models;
+        for (unsigned i = 0; i < 64; ++i) models += realistic::gtaModel(i).str();
+        std::ofstream big(inputs->file("big.col"), std::ios::binary);
+        for (unsigned i = 0; i < kModels / 64; ++i) big.write(models.data(), static_cast<std::streamsize>(models.size()));
+        big.close();
+        inputs->write("small.col", realistic::gtaModel(0).str());
+        if (runZorcol({"convert", "-o", "converted", "big.col", "small.col"}, inputs->path().string()).status != 0)
+            throw std::runtime_error("the conversion to compare with failed");
+        converted = new std::string(readFile(inputs->file("converted/big.col")));
+        convertedSmall = new std::string(readFile(inputs->file("converted/small.col")));
+    }
+    static void TearDownTestSuite() {
+        delete inputs;
+        delete converted;
+        delete convertedSmall;
+    }
+
+    // Moments in the writing of big.col's output, as bytes of its temporary file: when it is
+    // made, after an eighth, half way and with every byte written (then the rename may have
+    // come before the signal, and the output is the whole new one).
+    struct Moment {
+        const char* name;
+        std::uint64_t bytes;
+        bool last;
+    };
+    static std::vector<Moment> moments() {
+        const std::uint64_t size = converted->size();
+        return {{"made", 0, false}, {"an eighth", size / 8, false}, {"half", size / 2, false}, {"whole", size, true}};
+    }
+
+    // Signals the run at moment, once more where the run ended before it: the machine is shared.
+    static bool signalAt(Conversion& run, const Moment& moment, const std::vector<int>& signals, Outcome& outcome) {
+        for (int attempt = 0; attempt < 3; ++attempt)
+            if (run.signalAt(moment.bytes + 1, signals, outcome) || moment.last) return true;
+        return false;
+    }
+
+    static TempDir* inputs;
+    static std::string* converted;
+    static std::string* convertedSmall;
+};
+
+TempDir* Interrupts::inputs = nullptr;
+std::string* Interrupts::converted = nullptr;
+std::string* Interrupts::convertedSmall = nullptr;
+
+const std::string kInterrupted = "interrupted: out/big.col left as it was\n";
+
+// Ctrl-C and SIGTERM stop the run at the next model.
+TEST_F(Interrupts, LeaveTheOlderOutputAndNoTemporaryFile) {
+    const std::string summary = "converted 1 of 2 files, 0 failed, 1 with warnings\n";
+    for (const int signal : {SIGINT, SIGTERM}) {
+        for (const Moment& moment : moments()) {
+            for (const bool older : {true, false}) {
+                SCOPED_TRACE(std::string(strsignal(signal)) + " at " + moment.name + (older ? " over an older output" : ""));
+                Conversion run(*inputs, older);
+                Outcome outcome;
+                ASSERT_TRUE(signalAt(run, moment, {signal}, outcome));
+                EXPECT_EQ(run.smallOutput(), *convertedSmall);
+                // With every byte written, the output may have been put in place before the signal came.
+                if (moment.last && outcome.exitStatus == 0 && run.bigOutput() == *converted) continue;
+                EXPECT_EQ(outcome.exitStatus, signal == SIGINT ? 130 : 143);
+                EXPECT_EQ(outcome.err, kInterrupted + summary);
+                EXPECT_EQ(run.bigOutput(), older ? Conversion::older() : "(none)");
+                EXPECT_EQ(run.outputNames().size(), older ? 2u : 1u);
+            }
+        }
+    }
+}
+
+// A second interrupt ends the run where it stands, still without a temporary file.
+TEST_F(Interrupts, ASecondOneEndsTheRunAtOnce) {
+    Conversion run(*inputs, true);
+    Outcome outcome;
+    ASSERT_TRUE(signalAt(run, moments()[2], {SIGINT, SIGTERM}, outcome));
+    // The status of the one that came second.
+    EXPECT_TRUE(outcome.exitStatus == 130 || outcome.exitStatus == 143) << outcome.exitStatus;
+    EXPECT_EQ(outcome.err, kInterrupted);
+    EXPECT_EQ(run.bigOutput(), Conversion::older());
+    EXPECT_EQ(run.outputNames(), (std::vector<std::string>{"big.col", "small.col"}));
+}
+
+// A kill leaves the temporary file, but never a part of the output under its name.
+TEST_F(Interrupts, AKillLeavesNoPartOfTheOutput) {
+    for (const Moment& moment : moments()) {
+        for (const bool older : {true, false}) {
+            SCOPED_TRACE(std::string("at ") + moment.name + (older ? " over an older output" : ""));
+            Conversion run(*inputs, older);
+            Outcome outcome;
+            ASSERT_TRUE(signalAt(run, moment, {SIGKILL}, outcome));
+            EXPECT_EQ(run.smallOutput(), *convertedSmall);
+            if (moment.last && run.bigOutput() == *converted) continue;
+            EXPECT_EQ(outcome.signal, SIGKILL);
+            EXPECT_EQ(run.bigOutput(), older ? Conversion::older() : "(none)");
+        }
+    }
+}
+
+}  // namespace
+
+#endif
