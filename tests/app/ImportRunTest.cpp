@@ -166,11 +166,9 @@ void expectShapesNear(const CollisionModel& back, const CollisionModel& expected
     ASSERT_EQ(back.boxes.count(), expected.boxes.count()) << what;
     for (unsigned i = 0; i < back.boxes.count(); ++i) {
         const Box& b = back.boxes[i].shape;
-        const Box& e = expected.boxes[i].shape;
-        expectNear(b.min, Vertex{std::min(e.min.x, e.max.x), std::min(e.min.y, e.max.y), std::min(e.min.z, e.max.z)},
-                   what);
-        expectNear(b.max, Vertex{std::max(e.min.x, e.max.x), std::max(e.min.y, e.max.y), std::max(e.min.z, e.max.z)},
-                   what);
+        const Box e = orderedBox(expected.boxes[i].shape);
+        expectNear(b.min, e.min, what);
+        expectNear(b.max, e.max, what);
         EXPECT_EQ(std::memcmp(&back.boxes[i].surface, &expected.boxes[i].surface, 4), 0) << what;
     }
     expectNear(back.bounds.min, expected.bounds.min, what);

@@ -27,6 +27,13 @@ std::string bytesOfAll(const ZorContainer<T>& records) {
     return std::string(reinterpret_cast<const char*>(records.data()), sizeof(T) * records.count());
 }
 
+// A box with its corners ordered, min below max on every axis: a box that an editor gives
+// back is read as the box it shows, whichever corner the input named first.
+inline Box orderedBox(const Box& box) {
+    return Box{Vertex{std::min(box.min.x, box.max.x), std::min(box.min.y, box.max.y), std::min(box.min.z, box.max.z)},
+               Vertex{std::max(box.min.x, box.max.x), std::max(box.min.y, box.max.y), std::max(box.min.z, box.max.z)}};
+}
+
 // Faces sorted: a glTF scene keeps a model's faces grouped by surface, not in the model's order.
 inline std::vector<std::tuple<std::uint32_t, std::uint32_t, std::uint32_t, std::uint32_t>> sortedFaces(
     const ZorContainer<ColFace>& faces) {

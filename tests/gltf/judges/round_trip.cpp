@@ -85,11 +85,9 @@ public:
         for (unsigned i = 0; i < before.boxes.count(); ++i) {
             const std::string what = name + " box " + std::to_string(i);
             const Box& a = after.boxes[i].shape;
-            const Box& b = before.boxes[i].shape;
-            point(a.min, Vertex{std::min(b.min.x, b.max.x), std::min(b.min.y, b.max.y), std::min(b.min.z, b.max.z)},
-                  what);
-            point(a.max, Vertex{std::max(b.min.x, b.max.x), std::max(b.min.y, b.max.y), std::max(b.min.z, b.max.z)},
-                  what);
+            const Box b = orderedBox(before.boxes[i].shape);
+            point(a.min, b.min, what);
+            point(a.max, b.max, what);
             if (std::memcmp(&after.boxes[i].surface, &before.boxes[i].surface, 4) != 0) differs(what + " surface");
         }
         CollisionModel stated = before;
