@@ -226,11 +226,8 @@ ModelChanges geometryChanges(const GeometryChoices& choices, OutputVersion versi
 
 }  // namespace
 
-void convertFile(const ConversionRequest& request, DictionarySource& dictionaries, ConversionResult& result) {
-    result = ConversionResult();
-    result.outputPath = outputPathFor(request.inputPath, request.outputDirectory, "col");
+ModelChanges changesFor(const ConversionRequest& request, DictionarySource& dictionaries) {
     const SurfaceNumbering outputNumbering = versionInfo(request.version).numbering;
-    result.losses.outputNumbering = outputNumbering;
     ModelChanges changes = geometryChanges(request.geometry, request.version);
     for (unsigned n = 0; n < kSurfaceNumberingCount; ++n) {
         const auto numbering = static_cast<SurfaceNumbering>(n);
@@ -249,7 +246,15 @@ void convertFile(const ConversionRequest& request, DictionarySource& dictionarie
         }
         changes.dictionaries[n] = dictionaries.forMapping(index);
     }
-    writeFile(request.format, request.inputPath, versionInfo(request.version).openWriter, changes, true, result);
+    return changes;
+}
+
+void convertFile(const ConversionRequest& request, DictionarySource& dictionaries, ConversionResult& result) {
+    result = ConversionResult();
+    result.outputPath = outputPathFor(request.inputPath, request.outputDirectory, "col");
+    result.losses.outputNumbering = versionInfo(request.version).numbering;
+    writeFile(request.format, request.inputPath, versionInfo(request.version).openWriter,
+              changesFor(request, dictionaries), true, result);
 }
 
 void exportFile(InputFormat format, const std::string& inputPath, const std::string& outputDirectory,

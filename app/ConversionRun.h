@@ -157,6 +157,10 @@ struct ConversionRequest {
 int dictionaryIndexFor(InputFormat format, OutputVersion version, SurfaceNumbering numbering,
                        bool& withoutDictionary);
 
+// What a conversion of request does to each model: the dictionaries that map its materials
+// (looked up in dictionaries when the request maps them), its bounds and face groups.
+ModelChanges changesFor(const ConversionRequest& request, DictionarySource& dictionaries);
+
 // Converts one input file into one archive of the requested version; result tells how far
 // it got, also when it fails. Throws ZorString with the text to show. The input file is
 // never written. The output is written beside its name and put in place whole

@@ -2,6 +2,7 @@
 
 #include "app/MaterialDictionaries.h"
 #include "col/GTAColFileReader.h"
+#include "dff/DffColFileReader.h"
 #include "readers/BullyColFileReader.h"
 #include "readers/MHColFileReader.h"
 #include "readers/StoriesColFileReader.h"
@@ -45,6 +46,13 @@ const InputFormatInfo kFormats[kInputFormatCount] = {
          return std::make_unique<MHColFileReader>(input);
      },
      MHColFileReader::recognise},
+    // Its entries are GTA entries, whose numbers the entry's version tells; a DFF never
+    // has the name of its output.
+    {InputFormat::dff, "dff", "DFF", "*.dff", true, kVcToSa,
+     [](ReadableBinaryData& input, const char* inputPath) -> std::unique_ptr<ColFileReader> {
+         return std::make_unique<DffColFileReader>(input, inputPath != nullptr ? inputPath : "");
+     },
+     DffColFileReader::recognise},
 };
 
 std::string lowerCase(std::string text) {

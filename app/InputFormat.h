@@ -6,10 +6,12 @@
 #include <memory>
 #include <string>
 
-// The input formats, in the order the window offers them.
-enum class InputFormat : unsigned { gta = 0, lcs = 1, vcs = 2, bully = 3, manhunt = 4 };
+// The input formats; the window offers the first kWindowFormatCount, in this order.
+enum class InputFormat : unsigned { gta = 0, lcs = 1, vcs = 2, bully = 3, manhunt = 4, dff = 5 };
 
-constexpr unsigned kInputFormatCount = 5;
+constexpr unsigned kInputFormatCount = 6;
+// The window converts collision files; models with collision inside are for the command line.
+constexpr unsigned kWindowFormatCount = 5;
 
 // Everything the front ends know of a format, in one place.
 struct InputFormatInfo {
@@ -33,7 +35,7 @@ const InputFormatInfo& formatInfo(InputFormat format);
 // Every format, in the order of InputFormat.
 const InputFormatInfo* inputFormats();
 
-// By name, without regard to letter case: "gta", "lcs", "vcs", "bully", "manhunt".
+// By name, without regard to letter case: "gta", "lcs", "vcs", "bully", "manhunt", "dff".
 bool parseInputFormat(const std::string& text, InputFormat& format);
 
 // An input file and the reader of its format on it; numbered models take their names from

@@ -15,6 +15,16 @@ inline constexpr char kOutputIsInput[] =
 inline constexpr char kNoModel[] = "%s holds no %s collision model";
 inline constexpr char kNoModelLooksLike[] = "%s holds no %s collision model; its content looks like %s";
 
+// Embedding collision in DFF files, and taking it out.
+inline constexpr char kNotDff[] = "%s is not a RenderWare DFF file";
+inline constexpr char kNoModelNamed[] = "%s holds no model named \"%s\", and no other model";
+inline constexpr char kNoModelNamedClosest[] = "%s holds no model named \"%s\"; the closest names it holds: %s";
+inline constexpr char kEntryTooLargeForGame[] =
+    "the collision of \"%s\" takes %u bytes as %s, more than the %u bytes the game reads of an embedded chunk";
+inline constexpr char kOutputIsDff[] =
+    "the output file %s would overwrite the DFF file; choose another output directory, or --in-place to write over it";
+inline constexpr char kOutputIsCollision[] = "the output file %s would overwrite %s, which the collision is taken from";
+
 // The loss report: what a conversion did not carry over.
 inline constexpr char kShadowLeftOut[] = "shadow meshes left out: %u, with %s; %s holds no shadow mesh";
 inline constexpr char kLinesLeftOut[] = "lines left out: %llu, of %s; %s holds no lines";

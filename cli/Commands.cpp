@@ -1,6 +1,7 @@
 #include "cli/Commands.h"
 
 #include "app/ConversionRun.h"
+#include "app/EmbedRun.h"
 #include "app/FormatDetection.h"
 #include "gltf/GltfImport.h"
 #include "app/MaterialDictionaries.h"
@@ -155,14 +156,22 @@ std::string nameKey(const std::string& path) {
     return key;
 }
 
+// The output path of an input.
+using OutputPathOf = std::function<std::string(const std::string& input)>;
+
+// DIR/<input name without its last extension>.extension.
+OutputPathOf outputPathIn(const std::string& directory, const char* extension) {
+    return [directory, extension](const std::string& input) { return outputPathFor(input, directory, extension); };
+}
+
 // Why each input may not be written before anything is: its output would replace the output
 // of an earlier input, or would overwrite another input. Empty: it may.
-std::vector<std::string> refusalsBeforeWriting(const OutputSettings& settings, const char* extension) {
+std::vector<std::string> refusalsBeforeWriting(const OutputSettings& settings, const OutputPathOf& outputPathOf) {
     const std::vector<std::string>& inputs = settings.inputs;
     std::vector<std::string> refusals(inputs.size());
     std::map<std::string, std::size_t> firstWithName;
     for (std::size_t i = 0; i < inputs.size(); ++i) {
-        const std::string output = outputPathFor(inputs[i], settings.outputDirectory, extension);
+        const std::string output = outputPathOf(inputs[i]);
         const auto earlier = firstWithName.emplace(nameKey(output), i).first->second;
         if (earlier != i) {
             refusals[i] = ZorString(msg::kSameOutput, 128, output.c_str(), inputs[earlier].c_str()).text();
@@ -222,23 +231,27 @@ namespace {
 
 using Warnings = std::vector<std::string>;
 
-// Writes the output of one input in format; a refusal that is not a failed conversion comes
-// back as its text. Warnings beyond the loss report go into warnings.
-using WriteOne = std::function<std::optional<std::string>(const std::string& input, InputFormat format,
+// Writes the output of one input; a refusal that is not a failed conversion comes back as its
+// text. format is the format of the input (set by writeOne where it reads another file), for
+// the loss report; warnings beyond the loss report go into warnings.
+using WriteOne = std::function<std::optional<std::string>(const std::string& input, InputFormat& format,
                                                           ConversionResult& result, Warnings& warnings)>;
 
 // What the inputs of a command are: collision files, whose format -f names or their content
-// tells, or glTF scenes.
-enum class Inputs { collision, gltf };
+// tells, or files of one kind of their own (glTF scenes, DFF models).
+enum class Inputs { collision, ownKind };
 
-// Writes one output (named like the input, with extension) per input with writeOne, after the
-// refusals that hold before anything is written, and reports each input: its failure and a
-// hint, or its warnings; with more than one input, a summary.
-int writeEach(const OutputSettings& settings, const char* extension, Inputs inputs, const WriteOne& writeOne) {
+// Writes one output per input (at outputPathOf(input)) with writeOne, after the refusals that
+// hold before anything is written, and reports each input: its failure and a hint, or its
+// warnings; with more than one input, a summary. Without an output directory, outputs are
+// written in place.
+int writeEach(const OutputSettings& settings, const OutputPathOf& outputPathOf, Inputs inputs,
+              const WriteOne& writeOne) {
     catchInterrupts();
     OutputDirectory directory;
-    if (const int status = directory.prepare(settings.outputDirectory); status != kExitSuccess) return status;
-    const std::vector<std::string> refusals = refusalsBeforeWriting(settings, extension);
+    if (!settings.outputDirectory.empty())
+        if (const int status = directory.prepare(settings.outputDirectory); status != kExitSuccess) return status;
+    const std::vector<std::string> refusals = refusalsBeforeWriting(settings, outputPathOf);
 
     unsigned written = 0, failed = 0, withWarnings = 0;
     const auto summarise = [&] {
@@ -263,7 +276,7 @@ int writeEach(const OutputSettings& settings, const char* extension, Inputs inpu
             });
         } catch (const Interruption& stop) {
             progress.clear();
-            const std::string output = outputPathFor(input, settings.outputDirectory, extension);
+            const std::string output = outputPathOf(input);
             std::fprintf(stderr, "%s\n", ZorString(msg::kInterrupted, 128, output.c_str()).text());
             summarise();
             return stop.exitStatus;
@@ -309,7 +322,7 @@ int writeEach(const OutputSettings& settings, const char* extension, Inputs inpu
 int runConvert(const ConvertSettings& settings) {
     DictionaryChoice dictionaries(settings);
     if (!dictionaries.loadNamedFile()) return kExitUsage;
-    const auto convertOne = [&](const std::string& input, InputFormat format, ConversionResult& result, Warnings&) {
+    const auto convertOne = [&](const std::string& input, InputFormat& format, ConversionResult& result, Warnings&) {
         if (!outputDirectoryAllowed(format, input, settings.outputDirectory))
             return std::optional<std::string>(msg::kSameDirectory);
         const ConversionRequest request{
@@ -317,26 +330,65 @@ int runConvert(const ConvertSettings& settings) {
         convertFile(request, dictionaries, result);
         return std::optional<std::string>();
     };
-    return writeEach(settings, "col", Inputs::collision, convertOne);
+    return writeEach(settings, outputPathIn(settings.outputDirectory, "col"), Inputs::collision, convertOne);
 }
 
 int runExport(const OutputSettings& settings) {
-    const auto exportOne = [&](const std::string& input, InputFormat format, ConversionResult& result, Warnings&) {
+    const auto exportOne = [&](const std::string& input, InputFormat& format, ConversionResult& result, Warnings&) {
         exportFile(format, input, settings.outputDirectory, result);
         return std::optional<std::string>();
     };
-    return writeEach(settings, "glb", Inputs::collision, exportOne);
+    return writeEach(settings, outputPathIn(settings.outputDirectory, "glb"), Inputs::collision, exportOne);
 }
 
 int runImport(const ImportSettings& settings) {
-    const auto importOne = [&](const std::string& input, InputFormat, ConversionResult& result, Warnings& warnings) {
+    const auto importOne = [&](const std::string& input, InputFormat&, ConversionResult& result, Warnings& warnings) {
         ImportResult imported;
         importFile(ImportRequest{input, settings.outputDirectory, settings.version, settings.geometry}, imported);
         result = imported.conversion;
         warnings = importWarnings(imported.import);
         return std::optional<std::string>();
     };
-    return writeEach(settings, "col", Inputs::gltf, importOne);
+    return writeEach(settings, outputPathIn(settings.outputDirectory, "col"), Inputs::ownKind, importOne);
+}
+
+int runEmbed(const EmbedSettings& settings) {
+    const OutputPathOf outputPathOf = [&](const std::string& dff) {
+        return settings.inPlace ? dff : embedOutputPath(dff, settings.outputDirectory);
+    };
+    if (settings.remove) {
+        return writeEach(settings, outputPathOf, Inputs::ownKind,
+                         [&](const std::string& dff, InputFormat&, ConversionResult& result, Warnings&) {
+                             removeEmbeddedCollision(dff, outputPathOf(dff), settings.inPlace, result);
+                             return std::optional<std::string>();
+                         });
+    }
+    DictionaryChoice dictionaries(settings);
+    if (!dictionaries.loadNamedFile()) return kExitUsage;
+    InputFormat collisionFormat = InputFormat::gta;
+    const std::optional<std::string> unreadable = failureOf([&] {
+        collisionFormat = formatOf(settings.collisionPath, settings.format, settings.verbose, stdout);
+    });
+    if (unreadable) {
+        report(settings.collisionPath, *unreadable);
+        return kExitFailure;
+    }
+    const auto embedOne = [&](const std::string& dff, InputFormat& format, ConversionResult& result, Warnings&) {
+        format = collisionFormat;
+        EmbedRequest request;
+        request.collision.format = collisionFormat;
+        request.collision.inputPath = settings.collisionPath;
+        request.collision.mapMaterials = settings.mapMaterials;
+        request.collision.version = settings.version;
+        request.modelName = settings.modelName;
+        request.chunk = settings.chunk;
+        request.dffPath = dff;
+        request.outputPath = outputPathOf(dff);
+        request.inPlace = settings.inPlace;
+        embedCollision(request, dictionaries, result);
+        return std::optional<std::string>();
+    };
+    return writeEach(settings, outputPathOf, Inputs::ownKind, embedOne);
 }
 
 namespace {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/ConversionRun.h"
+#include "app/EmbedRun.h"
 #include "app/InputFormat.h"
 #include "app/OutputVersion.h"
 
@@ -34,6 +35,17 @@ struct ImportSettings : OutputSettings {
     GeometryChoices geometry = ImportRequest::importedGeometry();
 };
 
+// The inputs are DFF files; format is the format of collisionPath.
+struct EmbedSettings : ConvertSettings {
+    std::string collisionPath;
+    std::string modelName;
+    CollisionChunkKind chunk = CollisionChunkKind::standard;
+    // Take the collision out instead; there is no collision input.
+    bool remove = false;
+    // Write over each DFF instead of into the output directory.
+    bool inPlace = false;
+};
+
 struct ReadSettings {
     std::optional<InputFormat> format;
     bool verbose = false;
@@ -44,6 +56,7 @@ struct ReadSettings {
 int runConvert(const ConvertSettings& settings);
 int runExport(const OutputSettings& settings);
 int runImport(const ImportSettings& settings);
+int runEmbed(const EmbedSettings& settings);
 // Prints the one input of settings.
 int runDump(const ReadSettings& settings);
 int runInfo(const ReadSettings& settings);

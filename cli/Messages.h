@@ -80,6 +80,29 @@ inline constexpr char kLookupHelp[] =
 
 }  // namespace msg
 
+// Every text of the command embed.
+namespace msg {
+
+inline constexpr char kEmbedHelp[] =
+    "embed a model of COLLISION, converted, as the collision of each DFF (or take it out with --remove), into "
+    "DIR/<DFF's name>";
+inline constexpr char kEmbedFilesHelp[] =
+    "COLLISION, any input zorcol reads, then the DFF files; with --remove only the DFF files";
+inline constexpr char kCollisionFormatHelp[] = "format of COLLISION: %s; auto (the default) recognises it from the content";
+inline constexpr char kEmbedVersionHelp[] =
+    "archive version of the embedded collision: col3 (the default), col2 or coll; the game reads each";
+inline constexpr char kModelHelp[] =
+    "the model of COLLISION to embed (letter case ignored); by default the one named like each DFF without its "
+    "extension";
+inline constexpr char kChunkHelp[] =
+    "type of the collision chunk: standard (0x0253F2FA, the game's; the default) or multiplayer (0x0253F2FF)";
+inline constexpr char kRemoveHelp[] = "take the collision chunk out of each DFF";
+inline constexpr char kInPlaceHelp[] = "write over each DFF (whole or not at all) instead of into -o DIR";
+inline constexpr char kEmbedNeedsOutput[] = "zorcol: embed writes into -o DIR, or over each DFF with --in-place\n";
+inline constexpr char kEmbedNeedsFiles[] = "zorcol: embed needs COLLISION and at least one DFF\n";
+
+}  // namespace msg
+
 // Every text of the command import.
 namespace msg {
 

@@ -13,7 +13,7 @@ namespace {
 
 constexpr char kAutomatic[] = "auto";
 
-// "auto, gta, lcs, vcs, bully or manhunt", from the table of formats.
+// "auto, gta, lcs, vcs, bully, manhunt or dff", from the table of formats.
 std::string formatNames() {
     std::vector<std::string> names{kAutomatic};
     for (unsigned i = 0; i < kInputFormatCount; ++i) names.push_back(inputFormats()[i].name);
@@ -140,6 +140,29 @@ int main(int argc, char** argv) {
     // A scene names its models and surfaces itself: no dictionary or .ide file is read.
     importCommand->footer("");
 
+    EmbedSettings embed;
+    embed.version = OutputVersion::col3;
+    std::string embedVersion = "col3";
+    std::string embedChunk = "standard";
+    std::vector<std::string> embedFiles;
+    CLI::App* embedCommand = app.add_subcommand("embed", msg::kEmbedHelp);
+    CLI::Option* removeOption = embedCommand->add_flag("--remove", embed.remove, msg::kRemoveHelp);
+    CLI::Option* inPlaceOption = embedCommand->add_flag("--in-place", embed.inPlace, msg::kInPlaceHelp);
+    embedCommand->add_option("-o,--output-dir", embed.outputDirectory, msg::kOutputHelp)->excludes(inPlaceOption);
+    const std::vector<CLI::Option*> embedOnly = {
+        embedCommand->add_option("-f,--format", format, ZorString(msg::kCollisionFormatHelp, 128, formatNames().c_str()).text())
+            ->check(checkFormat, "FORMAT"),
+        embedCommand->add_option("-t,--to", embedVersion, msg::kEmbedVersionHelp)->check(checkVersion, "VERSION"),
+        embedCommand->add_option("--model", embed.modelName, msg::kModelHelp),
+        embedCommand->add_option("--chunk", embedChunk, msg::kChunkHelp)->check(CLI::IsMember({"standard", "multiplayer"})),
+        embedCommand->add_flag("-m,--materials", embed.mapMaterials, msg::kMaterialsHelp),
+        embedCommand->add_option("-d,--dictionary", embed.dictionaryPath, msg::kDictionaryHelp),
+    };
+    for (CLI::Option* option : embedOnly) option->excludes(removeOption);
+    embedCommand->add_flag("-v,--verbose", embed.verbose, msg::kVerboseHelp);
+    embedCommand->add_flag("-q,--quiet", embed.quiet, msg::kQuietHelp);
+    embedCommand->add_option("FILE", embedFiles, msg::kEmbedFilesHelp)->required();
+
     ReadSettings dump;
     std::string dumpInput;
     CLI::App* dumpCommand = app.add_subcommand("dump", msg::kDumpHelp);
@@ -184,6 +207,26 @@ int main(int argc, char** argv) {
         importSettings.geometry.weld = !noWeld;
         if (!faceGroupsFit(importSettings.geometry, importSettings.version)) return kExitUsage;
         return runImport(importSettings);
+    }
+    if (*embedCommand) {
+        if (embed.outputDirectory.empty() && !embed.inPlace) {
+            std::fprintf(stderr, "%s", msg::kEmbedNeedsOutput);
+            return kExitUsage;
+        }
+        if (!embed.remove) {
+            if (embedFiles.size() < 2) {
+                std::fprintf(stderr, "%s", msg::kEmbedNeedsFiles);
+                return kExitUsage;
+            }
+            embed.collisionPath = embedFiles.front();
+            embedFiles.erase(embedFiles.begin());
+        }
+        embed.inputs = embedFiles;
+        embed.format = formatFrom(format);
+        parseOutputVersion(embedVersion, embed.version);
+        embed.chunk = embedChunk == "multiplayer" ? CollisionChunkKind::multiplayer : CollisionChunkKind::standard;
+        if (!embed.dictionaryPath.empty()) embed.mapMaterials = true;
+        return runEmbed(embed);
     }
     if (*dumpCommand) {
         dump.format = formatFrom(format);

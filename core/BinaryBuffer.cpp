@@ -53,10 +53,9 @@ unsigned char* BinaryBuffer::claim(unsigned byteCount) {
 
 ZorString BinaryBuffer::readError(unsigned) const { return ZorString(msg::kOutsideBuffer); }
 
-void GrowingBuffer::writeTo(WritableBinaryData& out) const {
-    // A block holds at most 1 MiB.
-    bytes.forEachBlock(
-        [&out](const char* block, std::size_t count) { out.write(block, static_cast<unsigned>(count)); });
+void GrowingBuffer::write(const void* source, unsigned count) {
+    const auto* first = static_cast<const unsigned char*>(source);
+    bytes.insert(bytes.end(), first, first + count);
 }
 
 void BinaryView::seek(unsigned offset) {

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "core/BinaryStreams.h"
-#include "core/ByteStore.h"
 #include "core/Serialization.h"
 
 #include <vector>
@@ -36,12 +35,11 @@ private:
 // Bytes written into memory, as many as come: an output held back until it is complete.
 class GrowingBuffer : public WritableBinaryData {
 public:
-    void write(const void* source, unsigned count) override { bytes.append(source, count); }
-    // Writes everything held to out, a block at a time.
-    void writeTo(WritableBinaryData& out) const;
+    void write(const void* source, unsigned count) override;
+    const std::vector<unsigned char>& bytesHeld() const { return bytes; }
 
 private:
-    ByteStore bytes;
+    std::vector<unsigned char> bytes;
 };
 
 // Bytes owned elsewhere read as a stream, as a BinaryBuffer reads its own (and failing

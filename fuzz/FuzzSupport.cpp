@@ -6,6 +6,8 @@
 #include "col/ColMaterialDictionary.h"
 #include "gltf/GltfExport.h"
 #include "app/OutputVersion.h"
+#include "core/BinaryBuffer.h"
+#include "dff/DffColFileReader.h"
 #include "readers/ColNameDictionary.h"
 
 #include <chrono>
@@ -140,6 +142,20 @@ int fuzzReader(InputFormat format, FuzzInput input, const std::uint8_t* data, st
         convertModels(*reader, writer, changes, result);
         findNonZeroBytes(collision, reader->endOfModels());
         writer.finish();
+    } catch (const ZorString&) {
+    }
+    return 0;
+}
+
+int fuzzDff(const std::uint8_t* data, std::size_t size) {
+    fuzzReader(InputFormat::dff, FuzzInput::collisionOnly, data, size);
+    BinaryView dff(data, static_cast<unsigned>(size));
+    try {
+        rw::ExtensionPlace place;
+        if (!DffColFileReader::locateCollision(dff, place)) return 0;
+        const unsigned char entry[] = {'C', 'O', 'L', '3', 0, 0, 0, 0};
+        rw::writeWithExtensionChild(dff, nowhere(), place, kCollisionChunk, entry, sizeof entry);
+        if (place.hasChild) rw::writeWithoutExtensionChild(dff, nowhere(), place);
     } catch (const ZorString&) {
     }
     return 0;

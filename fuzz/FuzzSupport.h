@@ -21,6 +21,10 @@ enum class FuzzInput {
 // as a finding.
 int fuzzReader(InputFormat format, FuzzInput input, const std::uint8_t* data, std::size_t size);
 
+// Reads data as a DFF file as fuzzReader reads an input, then rewrites it with its first
+// clump's collision chunk replaced (or added) and removed, as embedding does, into nothing.
+int fuzzDff(const std::uint8_t* data, std::size_t size);
+
 // Reads data as a glTF file (binary or JSON, with its buffers inside), and converts every
 // model as an import does, into every archive version and a glTF scene in memory.
 int fuzzImport(const std::uint8_t* data, std::size_t size);

@@ -5,6 +5,7 @@
 #include "core/FilePrefix.h"
 #include "fuzz/FuzzSupport.h"
 #include "samples/SampleFiles.h"
+#include "support/DffFixtures.h"
 #include "support/GltfScenes.h"
 #include "support/GtaFixtures.h"
 #include "support/ManhuntFixtures.h"
@@ -26,9 +27,9 @@ struct Seed {
     std::string bytes;
 };
 
-// A version-4 entry with face groups and a shadow mesh.
-std::string col4Entry() {
-    gta::ColEntry entry('4', "col4_with_shadow");
+// An entry of version 3 or 4 with face groups and a shadow mesh.
+std::string entryWithShadow(char version = '4') {
+    gta::ColEntry entry(version, version == '4' ? "col4_with_shadow" : "col3_with_shadow");
     entry.bounds({-1, -1, 0}, {1, 1, 2}, {0, 0, 1}, 2)
         .sphere({0, 0, 1}, 1, {1, 0, 0, 0})
         .box({-1, -1, 0}, {1, 1, 1}, {2, 0, 0, 0})
@@ -110,13 +111,25 @@ std::string turnedWall() {
     return scene.dump();
 }
 
+// A San Andreas model with the collision of two clumps: a COL3 entry with face groups and a
+// shadow mesh, and a COLL entry under the multiplayer chunk type, around chunks of other types.
+std::string dffWithCollision() {
+    dff::Clump first;
+    first.moreChildren = {dff::chunk(0x14, ByteBuilder().zeros(8))};
+    first.plugins = {dff::chunk(0x0253F2F8, ByteBuilder().u32(0)),
+                     dff::collisionChunk(ByteBuilder().chars(entryWithShadow('3')))};
+    dff::Clump second;
+    second.plugins = {dff::collisionChunk(gta::CollEntry("second").sphere(1, {0, 0, 0}).bytes(), dff::kMultiplayerCollision)};
+    return ByteBuilder().append(first.bytes()).append(second.bytes()).zeros(16).str();
+}
+
 std::vector<Seed> seeds() {
     std::map<std::string, std::string> samples;
     for (const SampleFile& sample : sampleFiles()) samples[sample.path] = sample.bytes;
     const std::string storiesDefinitions = samples.at("lcs/city.ide");
     return {
         {"gta", "mixed.col", samples.at("gta/mixed.col")},
-        {"gta", "col4.col", col4Entry()},
+        {"gta", "col4.col", entryWithShadow()},
         {"gta", "coll_line.col", collWithLine()},
         {"gta", "many_spheres.col", collClaimingManySpheres()},
         {"lcs", "city", joinDefinitions(samples.at("lcs/city.ide"), samples.at("lcs/city.col2"))},
@@ -130,12 +143,15 @@ std::vector<Seed> seeds() {
         {"bully", "school_unnamed", joinDefinitions("", samples.at("bully/school.col"))},
         {"manhunt", "asylum.col", samples.at("manhunt/asylum.col")},
         {"manhunt", "many_models.col", manhuntClaimingManyModels()},
+        {"dff", "sedan.dff", samples.at("dff/sedan.dff")},
+        {"dff", "embedded.dff", dffWithCollision()},
         {"detection", "mixed.col", samples.at("gta/mixed.col")},
+        {"detection", "embedded.dff", dffWithCollision()},
         {"detection", "lcs.col2", samples.at("lcs/city.col2")},
         {"detection", "vcs.col2", samples.at("vcs/city.col2")},
         {"detection", "school.col", samples.at("bully/school.col")},
         {"detection", "asylum.col", samples.at("manhunt/asylum.col")},
-        {"detection", "col4.col", col4Entry()},
+        {"detection", "col4.col", entryWithShadow()},
         {"dictionaries", "vc_dictionary.txt", samples.at("vc_dictionary.txt")},
         {"dictionaries", "bully_dictionary.txt", samples.at("bully_dictionary.txt")},
         {"dictionaries", "stories.ide", storiesDefinitions},

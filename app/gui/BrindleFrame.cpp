@@ -125,7 +125,7 @@ BrindleFrame::BrindleFrame(wxWindow* parent, wxWindowID id)
     OutputDirButton->Disable();
     FormatChoice = new wxChoice(this, ID_CHOICE1, drawn::kFormatChoice.GetPosition(), drawn::kFormatChoice.GetSize(),
                                 0, nullptr, 0, wxDefaultValidator, "ID_CHOICE1");
-    for (unsigned i = 0; i < kInputFormatCount; ++i) {
+    for (unsigned i = 0; i < kWindowFormatCount; ++i) {
         const int index = FormatChoice->Append(wxGetTranslation(formatInfo(static_cast<InputFormat>(i)).label));
         if (static_cast<InputFormat>(i) == InputFormat::gta) FormatChoice->SetSelection(index);
     }

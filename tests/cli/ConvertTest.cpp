@@ -1,5 +1,6 @@
 #include "cli/CliRunner.h"
 #include "support/BullyFixtures.h"
+#include "support/DffFixtures.h"
 #include "support/GtaFixtures.h"
 #include "support/ManhuntFixtures.h"
 #include "support/StoriesFixtures.h"
@@ -135,6 +136,12 @@ std::string manhuntExpected(std::uint8_t) {
         .str();
 }
 
+std::string dffWith(const std::string& entry) {
+    dff::Clump clump;
+    clump.plugins = {dff::collisionChunk(ByteBuilder().chars(entry))};
+    return clump.bytes().str();
+}
+
 const std::string kDefinitions = "objs\n7, shack, shack_tex, 1, 100, 0\nend\n";
 
 const char kFaceBytesLeftOut[] =
@@ -155,6 +162,8 @@ std::vector<FormatCase> formatCases() {
          storiesExpected, 30, {}, kVcNumbers},
         {"Bully", "shack.col", bullyInput(), kDefinitions, bullyExpected, 33, {}, kBullyNumbers},
         {"manhunt", "cell.col", manhuntInput(), "", manhuntExpected, kMaterial, {kLinesLeftOut}, ""},
+        // The entry embedded in a model file is converted as the same entry in an archive.
+        {"dff", "lamp.dff", dffWith(gtaInput()), "", gtaExpected, 30, {kFaceBytesLeftOut}, kVcNumbers},
     };
 }
 
@@ -414,10 +423,10 @@ TEST(Convert, UsageErrorsExitWithTwo) {
         EXPECT_NE(result.err, "");
     }
     const CommandResult format = work.run({"convert", "-f", "quake", "-o", "out", "x.col"});
-    EXPECT_NE(format.err.find("FORMAT must be auto, gta, lcs, vcs, bully or manhunt"), std::string::npos)
+    EXPECT_NE(format.err.find("FORMAT must be auto, gta, lcs, vcs, bully, manhunt or dff"), std::string::npos)
         << format.err;
     EXPECT_EQ(work.run({"frobnicate", "x.col"}).err,
-              "zorcol: unknown command \"frobnicate\"; the commands are convert, export, import, dump and info\n");
+              "zorcol: unknown command \"frobnicate\"; the commands are convert, export, import, embed, dump and info\n");
     EXPECT_EQ(work.run({"--help"}).status, 0);
     const CommandResult version = work.run({"--version"});
     EXPECT_EQ(version.status, 0);

@@ -4,6 +4,7 @@
 #ifdef __linux__
 
 #include "cli/CliRunner.h"
+#include "support/DffFixtures.h"
 #include "support/RealisticArchives.h"
 #include "support/TempDir.h"
 
@@ -38,19 +39,16 @@ struct Outcome {
     std::string err;
 };
 
-// A run that converts small.col and then big.col into out/ of a directory of its own.
-class Conversion {
+// A run of zorcol with arguments in a directory of its own, whose output watched (a path in
+// that directory) is followed through its temporary file.
+class WatchedRun {
 public:
-    Conversion(const TempDir& inputs, bool withOlderOutput) : inputs(inputs) {
-        fs::create_directories(work.path() / "out");
-        if (withOlderOutput) work.write("out/big.col", older());
-    }
+    WatchedRun(std::vector<std::string> arguments, std::string watched)
+        : arguments(std::move(arguments)), watched(fs::u8path(std::move(watched))) {}
 
-    static std::string older() { return "an older output of the same name"; }
-
-    // Starts zorcol and waits until big.col's temporary output holds at least bytes; then
-    // sends signals to it while it stands still, and waits for its end. False when the run
-    // ended before that moment.
+    // Starts zorcol and waits until the watched output's temporary file holds at least bytes;
+    // then sends signals to it while it stands still, and waits for its end. False when the
+    // run ended before that moment.
     bool signalAt(std::uint64_t bytes, const std::vector<int>& signals, Outcome& outcome) {
         const std::string err = work.file("err");
         posix_spawn_file_actions_t actions;
@@ -58,10 +56,11 @@ public:
         posix_spawn_file_actions_addchdir_np(&actions, work.path().c_str());
         posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
         posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        const std::string small = inputs.file("small.col"), big = inputs.file("big.col");
-        const char* argv[] = {ZORCOL_BINARY, "convert", "-q", "-o", "out", small.c_str(), big.c_str(), nullptr};
+        std::vector<char*> argv = {const_cast<char*>(ZORCOL_BINARY)};
+        for (std::string& argument : arguments) argv.push_back(argument.data());
+        argv.push_back(nullptr);
         pid_t child = 0;
-        const int spawned = posix_spawn(&child, ZORCOL_BINARY, &actions, nullptr, const_cast<char* const*>(argv), environ);
+        const int spawned = posix_spawn(&child, ZORCOL_BINARY, &actions, nullptr, argv.data(), environ);
         posix_spawn_file_actions_destroy(&actions);
         if (spawned != 0) throw std::runtime_error("cannot start zorcol");
 
@@ -84,32 +83,53 @@ public:
         return reached;
     }
 
-    // The size of big.col's temporary output; 0 while there is none.
+    // The size of the watched output's temporary file, plus one; 0 while there is none.
     std::uint64_t temporarySize() const {
+        const std::string prefix = "." + watched.filename().string() + ".zorcol-tmp-";
         std::error_code error;
-        for (const auto& entry : fs::directory_iterator(work.path() / "out", error)) {
-            if (entry.path().filename().string().rfind(".big.col.zorcol-tmp-", 0) != 0) continue;
+        for (const auto& entry : fs::directory_iterator(work.path() / watched.parent_path(), error)) {
+            if (entry.path().filename().string().rfind(prefix, 0) != 0) continue;
             const std::uint64_t size = entry.file_size(error);
             return error ? 0 : size + 1;
         }
         return 0;
     }
 
-    // What out/big.col holds; "(none)" when there is no such file.
-    std::string bigOutput() const {
-        return fs::exists(work.path() / "out" / "big.col") ? readFile(work.file("out/big.col")) : "(none)";
+    // What the file name of the run's directory holds; "(none)" when there is no such file.
+    std::string output(const std::string& name) const {
+        return fs::exists(work.path() / name) ? readFile(work.file(name)) : "(none)";
     }
-    std::vector<std::string> outputNames() const {
+    std::vector<std::string> namesIn(const std::string& directory) const {
         std::vector<std::string> names;
-        for (const auto& entry : fs::directory_iterator(work.path() / "out")) names.push_back(entry.path().filename().string());
+        for (const auto& entry : fs::directory_iterator(work.path() / directory)) names.push_back(entry.path().filename().string());
         std::sort(names.begin(), names.end());
         return names;
     }
-    std::string smallOutput() const { return readFile(work.file("out/small.col")); }
+
+    const TempDir& directory() const { return work; }
+
+protected:
+    TempDir work;
 
 private:
-    const TempDir& inputs;
-    TempDir work;
+    std::vector<std::string> arguments;
+    fs::path watched;
+};
+
+// A run that converts small.col and then big.col into out/.
+class Conversion : public WatchedRun {
+public:
+    Conversion(const TempDir& inputs, bool withOlderOutput)
+        : WatchedRun({"convert", "-q", "-o", "out", inputs.file("small.col"), inputs.file("big.col")}, "out/big.col") {
+        fs::create_directories(work.path() / "out");
+        if (withOlderOutput) work.write("out/big.col", older());
+    }
+
+    static std::string older() { return "an older output of the same name"; }
+
+    std::string bigOutput() const { return output("out/big.col"); }
+    std::vector<std::string> outputNames() const { return namesIn("out"); }
+    std::string smallOutput() const { return readFile(work.file("out/small.col")); }
 };
 
 class Interrupts : public testing::Test {
@@ -211,6 +231,37 @@ TEST_F(Interrupts, AKillLeavesNoPartOfTheOutput) {
             if (moment.last && run.bigOutput() == *converted) continue;
             EXPECT_EQ(outcome.signal, SIGKILL);
             EXPECT_EQ(run.bigOutput(), older ? Conversion::older() : "(none)");
+        }
+    }
+}
+
+// An embedding over the DFF itself stops as a conversion does: the DFF stays as it was, and no
+// temporary file is left beside it.
+TEST(EmbedInterrupts, LeaveTheDffAsItWas) {
+    // A vehicle whose clump holds 25 MB that the embedding copies.
+    dff::Clump clump;
+    clump.libraryId = dff::kViceCityId;
+    clump.moreChildren = {dff::chunk(0x0253F2F3, ByteBuilder().zeros(25u << 20), dff::kViceCityId)};
+    const std::string original = clump.bytes().str();
+    const std::string collision = dff::viceCityVehicleCollision().str();
+    for (const int signal : {SIGINT, SIGTERM}) {
+        for (const std::uint64_t bytes : {std::uint64_t{0}, std::uint64_t{original.size() / 2}}) {
+            SCOPED_TRACE(std::string(strsignal(signal)) + " at " + std::to_string(bytes) + " bytes");
+            Outcome outcome;
+            bool reached = false;
+            // Once more where the run ended before the moment: the machine is shared.
+            for (int attempt = 0; attempt < 3 && !reached; ++attempt) {
+                WatchedRun run({"embed", "-q", "--in-place", "vehicles.col", "infernus.dff"}, "infernus.dff");
+                run.directory().write("vehicles.col", collision);
+                run.directory().write("infernus.dff", original);
+                reached = run.signalAt(bytes + 1, {signal}, outcome);
+                if (!reached) continue;
+                EXPECT_EQ(outcome.exitStatus, signal == SIGINT ? 130 : 143);
+                EXPECT_EQ(outcome.err, "interrupted: infernus.dff left as it was\n");
+                EXPECT_TRUE(run.output("infernus.dff") == original);
+                EXPECT_EQ(run.namesIn("."), (std::vector<std::string>{"err", "infernus.dff", "vehicles.col"}));
+            }
+            EXPECT_TRUE(reached);
         }
     }
 }

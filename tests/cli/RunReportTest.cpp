@@ -289,7 +289,7 @@ TEST(Help, SaysWhereTextFilesAreLookedUp) {
     const CommandResult import = runZorcol({"import", "--help"}, dir.path().string());
     EXPECT_EQ(import.out.find("Where zorcol looks"), std::string::npos) << import.out;
     const CommandResult convert = runZorcol({"convert", "--help"}, dir.path().string());
-    EXPECT_NE(convert.out.find("input format: auto, gta, lcs, vcs, bully or manhunt; auto (the default) recognises "
+    EXPECT_NE(convert.out.find("input format: auto, gta, lcs, vcs, bully, manhunt or dff; auto (the default) recognises "
                                "it from the content"),
               std::string::npos)
         << convert.out;

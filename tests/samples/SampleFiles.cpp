@@ -1,6 +1,7 @@
 #include "samples/SampleFiles.h"
 
 #include "support/BullyFixtures.h"
+#include "support/DffFixtures.h"
 #include "support/GtaFixtures.h"
 #include "support/ManhuntFixtures.h"
 #include "support/StoriesFixtures.h"
@@ -301,6 +302,35 @@ ColSurface surface(std::uint8_t material, std::uint8_t flag = 0, std::uint8_t br
 }
 
 // A lamp post (COLL), a stretch of road with face groups (COL2) and a house with a shadow (COL3).
+// Vice City keeps the collision of every vehicle in one archive, each model named like the
+// vehicle's DFF; a body of boxes and spheres, and a mesh where the shape needs one.
+std::string vehicleArchive() {
+    gta::CollEntry sedan("sedan");
+    sedan.bounds(3.1f, {0, 0, 0.2f}, {-1.1f, -2.6f, -0.7f}, {1.1f, 2.6f, 1.1f})
+        .sphere(0.7f, {0, 1.8f, -0.1f}, {kCarPanel, 0, 0, 0})
+        .sphere(0.7f, {0, -1.8f, -0.1f}, {kCarPanel, 0, 0, 0})
+        .box({-1.1f, -2.4f, -0.5f}, {1.1f, 2.4f, 0.4f}, {kCar, 0, 0, 0})
+        .vertex({-0.8f, -0.6f, 0.4f})
+        .vertex({0.8f, -0.6f, 0.4f})
+        .vertex({0.8f, 0.8f, 0.4f})
+        .vertex({-0.8f, 0.8f, 0.4f})
+        .vertex({0, 0, 1.1f})
+        .face(0, 1, 4, {kGlass, 0, 0, 0})
+        .face(1, 2, 4, {kCar, 0, 0, 0})
+        .face(2, 3, 4, {kGlass, 0, 0, 0})
+        .face(3, 0, 4, {kCar, 0, 0, 0});
+    gta::CollEntry coupe("coupe");
+    coupe.bounds(2.9f, {0, 0, 0.1f}, {-1, -2.4f, -0.6f}, {1, 2.4f, 0.8f})
+        .sphere(0.6f, {0, 1.7f, -0.1f}, {kCarPanel, 0, 0, 0})
+        .sphere(0.6f, {0, -1.7f, -0.1f}, {kCarPanel, 0, 0, 0})
+        .box({-1, -2.2f, -0.5f}, {1, 2.2f, 0.3f}, {kCar, 0, 0, 0});
+    gta::CollEntry taxi("taxi");
+    taxi.bounds(3.2f, {0, 0, 0.3f}, {-1.1f, -2.7f, -0.7f}, {1.1f, 2.7f, 1.3f})
+        .box({-1.1f, -2.5f, -0.5f}, {1.1f, 2.5f, 0.5f}, {kCar, 0, 0, 0})
+        .box({-0.3f, -0.2f, 1.1f}, {0.3f, 0.2f, 1.3f}, {kPlastic, 0, 0, 0});
+    return ByteBuilder().append(sedan.bytes()).append(coupe.bytes()).append(taxi.bytes()).str();
+}
+
 std::string gtaArchive() {
     gta::CollEntry lampPost("gta_lamppost");
     lampPost.bounds(3, {0, 0, 1.5f}, {-0.5f, -0.5f, 0}, {0.5f, 0.5f, 3})
@@ -424,5 +454,9 @@ std::vector<SampleFile> sampleFiles() {
         {"bully/school.col", bullyArchive()},
         {"bully/school.ide", "objs\n500, school_gate, gate_tex, 1, 100, 0\n501, bench, bench_tex, 1, 80, 0\nend\n"},
         {"manhunt/asylum.col", manhuntFile()},
+        {"dff/vehicles.col", vehicleArchive()},
+        {"dff/sedan.dff", dff::viceCityVehicle().str()},
+        {"dff/coupe.dff", dff::viceCityVehicle().str()},
+        {"dff/taxi.dff", dff::viceCityVehicle().str()},
     };
 }

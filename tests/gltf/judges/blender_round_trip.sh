@@ -2,7 +2,9 @@
 # Each bundled sample and three real-like archives (models without geometry, double-sided
 # walls) through real Blender as a user takes them: zorcol export, Blender imports the
 # scene, applies all transforms and exports it with its default settings, zorcol import.
-# What comes back must be what a direct conversion to COL3 gives (round_trip compare).
+# What comes back must be what the input holds (round_trip compare takes its vertices to the
+# nearest step of COL3), or for an input of another format than GTA archives, what a direct
+# conversion to COL3 gives.
 # Usage: blender_round_trip.sh ZORCOL ROUND_TRIP SAMPLES_DIRECTORY OUTPUT_DIRECTORY
 set -euo pipefail
 zorcol=$1
@@ -32,7 +34,10 @@ for input in "${inputs[@]}"; do
     continue
   fi
   "$zorcol" import --to col3 -o "$work/back" "$work/edited.glb"
-  if ! "$round_trip" compare "$work/direct/$name.col" "$work/back/edited.col"; then
+  before="$work/direct/$name.col"
+  # A direct conversion takes coordinates between steps toward zero, the import to the nearest.
+  if "$zorcol" info --json "$input" | grep -q '"format":"gta"'; then before=$input; fi
+  if ! "$round_trip" compare "$before" "$work/back/edited.col"; then
     echo "$input: differs after the round trip"
     failed=1
   fi

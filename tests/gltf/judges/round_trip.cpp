@@ -2,8 +2,9 @@
 //
 //   round_trip districts DIRECTORY      writes three real-like archives (models without
 //                                       geometry, double-sided walls) into DIRECTORY
-//   round_trip compare BEFORE AFTER     compares the models of two archives: AFTER must hold
-//                                       what BEFORE holds, but for face groups and lines
+//   round_trip compare BEFORE AFTER     compares the models of two archives: AFTER (COL3) must
+//                                       hold what BEFORE holds, but for face groups and lines,
+//                                       with BEFORE's vertices at the nearest step of 1/128
 //
 // compare prints the counts of both and exits 1 on any difference: other models or names,
 // faces at other places (faces are compared as their three positions and surface), spheres
@@ -102,7 +103,10 @@ public:
 };
 
 int compare(const char* beforePath, const char* afterPath) {
-    const std::vector<CollisionModel> before = readModels(beforePath);
+    std::vector<CollisionModel> before = readModels(beforePath);
+    // An import into COL3 takes vertices between two steps to the nearer one (a no-op for
+    // BEFORE of COL2 or COL3).
+    for (CollisionModel& model : before) roundToFixedPointSteps(model);
     const std::vector<CollisionModel> after = readModels(afterPath);
     Counts beforeCounts, afterCounts;
     for (const CollisionModel& model : before) beforeCounts.add(model);
