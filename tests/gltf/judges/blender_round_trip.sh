@@ -36,7 +36,7 @@ for input in "${inputs[@]}"; do
   "$zorcol" import --to col3 -o "$work/back" "$work/edited.glb"
   before="$work/direct/$name.col"
   # A direct conversion takes coordinates between steps toward zero, the import to the nearest.
-  if "$zorcol" info --json "$input" | grep -q '"format":"gta"'; then before=$input; fi
+  if [[ $("$zorcol" info --json "$input") == *'"format":"gta"'* ]]; then before=$input; fi
   if ! "$round_trip" compare "$before" "$work/back/edited.col"; then
     echo "$input: differs after the round trip"
     failed=1
