@@ -33,14 +33,6 @@ void tallyLeftOut(const CollisionModel& model, const ModelWriter& writer, LossRe
     if (left.facesReordered) ++losses.modelsWithFacesReordered;
 }
 
-// "3", "3 and 7", "3, 7 and 12".
-std::string numberList(const std::bitset<256>& numbers) {
-    std::vector<std::string> set;
-    for (unsigned n = 0; n < numbers.size(); ++n)
-        if (numbers.test(n)) set.push_back(std::to_string(n));
-    return listedText(set, "and");
-}
-
 const char* numberingLabel(SurfaceNumbering numbering) {
     static const char* const labels[kSurfaceNumberingCount] = {msg::kGta3VcNumbering, msg::kSanAndreasNumbering,
                                                                msg::kBullyNumbering, msg::kManhuntNumbering};
@@ -313,6 +305,15 @@ std::vector<std::string> changeWarnings(const ChangeReport& changes) {
     return lines;
 }
 
+NonZeroBytes readEachModel(InputFormat format, const std::string& inputPath, const ModelUse& use) {
+    InputFile opened(format, inputPath);
+    ColFileReader& reader = opened.reader();
+    CollisionModel model;
+    unsigned modelCount = 0;
+    for (; reader.readModel(model); ++modelCount) use(model, reader);
+    return bytesAfterModels(opened, modelCount);
+}
+
 std::vector<std::string> lossWarnings(const LossReport& losses, InputFormat format) {
     std::vector<std::string> lines;
     const LeftOut& left = losses.leftOut;
@@ -342,7 +343,8 @@ std::vector<std::string> lossWarnings(const LossReport& losses, InputFormat form
     if (left.faceSurfaceBytes != 0)
         lines.push_back(ZorString(msg::kFaceBytesLeftOut, 128, left.faceSurfaceBytes, losses.outputVersion).text());
     if (losses.unmappedMaterials.any())
-        lines.push_back(ZorString(msg::kUnmappedMaterials, 128, numberList(losses.unmappedMaterials).c_str()).text());
+        lines.push_back(
+            ZorString(msg::kUnmappedMaterials, 128, listedNumbers(losses.unmappedMaterials).c_str()).text());
     if (losses.materialsWithoutDictionary)
         lines.push_back(ZorString(msg::kNoDictionaryForFormat, 80, formatInfo(format).label, losses.outputVersion).text());
     if (losses.outputNumbersKept)

@@ -8,6 +8,7 @@
 #include "gltf/GltfImport.h"
 
 #include <bitset>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -180,6 +181,14 @@ void exportFile(InputFormat format, const std::string& inputPath, const std::str
 // After the last model of opened, of which modelCount were read: the bytes other than zero
 // that follow the models. They fail an input that gave no model: it is not of its format.
 NonZeroBytes bytesAfterModels(InputFile& opened, unsigned modelCount);
+
+// What a command that reads models does with each: model, and the source that read it.
+using ModelUse = std::function<void(const CollisionModel& model, const ModelSource& source)>;
+
+// Reads every model of the input file at inputPath in format, one at a time, and hands each
+// to use. Returns bytesAfterModels: an input that gave no model although it holds bytes
+// other than zero fails, as convertFile does.
+NonZeroBytes readEachModel(InputFormat format, const std::string& inputPath, const ModelUse& use);
 
 // The loss report as lines of text, one per kind of loss.
 std::vector<std::string> lossWarnings(const LossReport& losses, InputFormat format);

@@ -36,6 +36,7 @@ public:
     }
     SurfaceNumbering surfaceNumbering() const override { return source.surfaceNumbering(); }
     const char* modelVersion() const override { return source.modelVersion(); }
+    bool versionHasLight() const override { return source.versionHasLight(); }
     unsigned inputPosition() const override { return source.inputPosition(); }
 
     // The names closest to the one wanted, quoted for a message.

@@ -2,12 +2,12 @@
 
 #include "app/MaterialDictionaries.h"
 #include "col/GTAColFileReader.h"
+#include "core/TextLists.h"
 #include "dff/DffColFileReader.h"
 #include "readers/BullyColFileReader.h"
 #include "readers/MHColFileReader.h"
 #include "readers/StoriesColFileReader.h"
 
-#include <cctype>
 
 namespace {
 
@@ -55,11 +55,6 @@ const InputFormatInfo kFormats[kInputFormatCount] = {
      DffColFileReader::recognise},
 };
 
-std::string lowerCase(std::string text) {
-    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return text;
-}
-
 }  // namespace
 
 const InputFormatInfo& formatInfo(InputFormat format) { return kFormats[static_cast<unsigned>(format)]; }
@@ -67,7 +62,7 @@ const InputFormatInfo& formatInfo(InputFormat format) { return kFormats[static_c
 const InputFormatInfo* inputFormats() { return kFormats; }
 
 bool parseInputFormat(const std::string& text, InputFormat& format) {
-    const std::string wanted = lowerCase(text);
+    const std::string wanted = asciiLowerCase(text);
     for (const InputFormatInfo& info : kFormats) {
         if (info.name == wanted) {
             format = info.format;

@@ -66,3 +66,54 @@ inline constexpr char kFaceGroupsKept[] =
     "face groups kept as the input has them, for %s; --face-groups=rebuild builds new ones";
 
 }  // namespace msg
+
+// Every text of the checks of models: their names, as reports give them, in the order of
+// CheckId, and their words.
+namespace msg {
+
+inline constexpr const char* kCheckNames[] = {
+    "bounds-inverted", "outside-bounds",   "sphere-misses-box", "not-finite",         "face-group-range",
+    "face-without-group", "face-in-several-groups", "face-group-box", "missing-vertex", "degenerate-face",
+    "repeated-face",   "unused-vertex",    "outside-col2",      "unknown-surface",    "light-without-version",
+    "empty-name",      "long-name",        "repeated-name",     "name-not-text",      "unread-bytes",
+};
+// The parts of a model, one and more of them, in the order of ModelPart.
+inline constexpr const char* kPartNames[][2] = {
+    {"name", "names"},   {"bounds", "bounds"},           {"vertex", "vertices"},
+    {"sphere", "spheres"}, {"box", "boxes"},             {"face", "faces"},
+    {"face group", "face groups"}, {"line", "lines"},   {"shadow vertex", "shadow vertices"},
+    {"shadow face", "shadow faces"}, {"input", "inputs"},
+};
+inline constexpr const char* kAxisNames[] = {"x", "y", "z"};
+// Whose surface tables there are, by SurfaceNumbering.
+inline constexpr const char* kSurfaceTableNames[] = {kGta3VcNumbering, kSanAndreasNumbering};
+
+inline constexpr char kCheckBoundsInverted[] = "the bounding box's min is above its max on %s: %g > %g";
+inline constexpr char kCheckOutsideBounds[] = "%s outside the bounding box: %u, by up to %g (%s %u)";
+inline constexpr char kCheckSphereMissesBox[] =
+    "the bounding sphere does not enclose the bounding box: a corner lies %g beyond its radius %g";
+inline constexpr char kCheckNotFinite[] = "%s with numbers that are not finite: %u (%s %u)";
+inline constexpr char kCheckBoundsNotFinite[] = "the bounds hold numbers that are not finite";
+inline constexpr char kCheckFaceGroupRange[] =
+    "face groups that name faces the model does not have: %u (face group %u: faces %u to %u, of %u)";
+inline constexpr char kCheckFacesWithoutGroup[] = "faces in no face group: %u (face %u)";
+inline constexpr char kCheckFacesInSeveralGroups[] = "faces in more than one face group: %u (face %u)";
+inline constexpr char kCheckFaceGroupBox[] =
+    "face groups whose box does not enclose their faces: %u, by up to %g (face group %u)";
+inline constexpr char kCheckMissingVertex[] =
+    "%s naming a vertex that does not exist: %u (%s %u names vertex %u, of %u)";
+inline constexpr char kCheckDegenerateFace[] = "degenerate %s, with two equal corners or no area: %u (%s %u)";
+inline constexpr char kCheckRepeatedFace[] = "%s repeating an earlier one: %u (%s %u repeats %s %u)";
+inline constexpr char kCheckUnusedVertex[] = "%s that no %s uses: %u (%s %u)";
+inline constexpr char kCheckOutsideCol2[] =
+    "%s with a coordinate outside -256 to 255.99, which COL2 can not hold: %u (%s %u: %g)";
+inline constexpr char kCheckUnknownSurface[] =
+    "%s with surface numbers that %s does not have (it has 0 to %u): %u (%s %u); numbers %s";
+inline constexpr char kCheckLightWithoutVersion[] =
+    "%s with a light value other than 0, which COLL entries do not have: %u (%s %u)";
+inline constexpr char kCheckEmptyName[] = "the model has no name";
+inline constexpr char kCheckLongName[] = "the name has %u characters, more than the %u of an archive's name field";
+inline constexpr char kCheckRepeatedName[] = "model %u has the same name (letter case aside)";
+inline constexpr char kCheckNameNotText[] = "the name holds bytes that are not text";
+
+}  // namespace msg

@@ -2,9 +2,8 @@
 
 #include "col/GTACol2FileWriter.h"
 #include "col/GTACollFileWriter.h"
+#include "core/TextLists.h"
 
-#include <algorithm>
-#include <cctype>
 
 namespace {
 
@@ -29,9 +28,7 @@ const OutputVersionInfo& versionInfo(OutputVersion version) { return kVersions[s
 const OutputVersionInfo* outputVersions() { return kVersions; }
 
 bool parseOutputVersion(const std::string& text, OutputVersion& version) {
-    std::string wanted = text;
-    std::transform(wanted.begin(), wanted.end(), wanted.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    const std::string wanted = asciiLowerCase(text);
     for (const OutputVersionInfo& info : kVersions) {
         if (info.name == wanted) {
             version = info.version;

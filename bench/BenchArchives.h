@@ -236,4 +236,36 @@ inline bool writeArchive(Format format, std::FILE* out, unsigned modelCount) {
     return false;
 }
 
+// An image archive of version 2 with entryCount entries: with withCollision every hundredth a
+// collision entry "modelN.col" holding one GTA model, the others "fileN.dff" of sectors
+// sectors of bytes that vary from entry to entry. Written entry by entry.
+inline bool writeImageArchive(std::FILE* out, unsigned entryCount, unsigned sectors, bool withCollision) {
+    const auto isCollision = [withCollision](unsigned i) { return withCollision && i % 100 == 50; };
+    const auto sectorsOf = [](std::size_t bytes) { return static_cast<std::uint32_t>((bytes + 2047) / 2048); };
+    ByteBuilder directory;
+    directory.fourcc("VER2").u32(entryCount);
+    std::uint32_t sector = sectorsOf(8 + 32ull * entryCount);
+    for (unsigned i = 0; i < entryCount; ++i) {
+        const std::uint32_t size = isCollision(i) ? sectorsOf(gtaEntry(model(i)).size()) : sectors;
+        directory.u32(sector).u16(size).u16(0).name((isCollision(i) ? "model" : "file") + std::to_string(i) +
+                                                        (isCollision(i) ? ".col" : ".dff"),
+                                                    24);
+        sector += size;
+    }
+    directory.zeros(sectorsOf(directory.size()) * 2048 - directory.size());
+    if (!put(out, directory)) return false;
+    std::string data;
+    for (unsigned i = 0; i < entryCount; ++i) {
+        if (isCollision(i)) {
+            data = gtaEntry(model(i)).str();
+        } else {
+            data.resize(std::size_t{sectors} * 2048);
+            for (std::size_t at = 0; at < data.size(); at += 8) data[at] = static_cast<char>(scrambled(i, at));
+        }
+        data.resize(sectorsOf(data.size()) * 2048, '\0');
+        if (std::fwrite(data.data(), 1, data.size(), out) != data.size()) return false;
+    }
+    return true;
+}
+
 }  // namespace bench_archives

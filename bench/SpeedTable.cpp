@@ -1,12 +1,19 @@
 // The speed of the real zorcol against `cat in > out` of the same file, in the same run:
 // for a generated archive of every input format (at least 200 MB each), converted to every
 // output version, the best of several conversions with a warm page cache beside the best of
-// as many copies, their ratio and the conversion's peak memory; then the export of the GTA
-// archive to glTF and the import of that scene, each beside cat of its input; then the
-// throughput of dump and info. zorcol writes its output through to the disk (one fsync) before it puts it in
-// place, so the copy is timed a second time with the same: `cat in > out && sync out`.
+// as many copies, their ratio and the conversion's peak memory; then check beside cat in the
+// same way; then the export of the GTA archive to glTF and the import of that scene, each
+// beside cat of its input; then the throughput of dump and info. zorcol writes its output
+// through to the disk (one fsync) before it puts it in place, so beside a command that writes
+// the copy is timed a second time with the same: `cat in > out && sync out`.
 //
-//   zorcol-speed [--runs N] [--megabytes M] [--convert-only | --gltf-only] ZORCOL WORKDIR
+// Then the image archives: img list of 20,000 entries, which reads the directory (and the
+// collision entries, for their format) and not the other entries, at two archive sizes; and
+// img extract of everything beside cat of the archive, with its peak memory, also at 2,000
+// and 20,000 entries in archives of one size.
+//
+//   zorcol-speed [--runs N] [--megabytes M] [--convert-only | --check-only | --gltf-only | --img-only]
+//                ZORCOL WORKDIR
 //
 // The archives are made once into WORKDIR/archives and kept; outputs go to WORKDIR/out.
 #include "bench/BenchArchives.h"
@@ -131,9 +138,10 @@ struct Best {
     double outputMegabytes = 0;
 };
 
-// A command that writes output from input, beside cat of the input (also synced), taking
-// turns so that both meet the same state of the machine: the best times, the command's least
-// processor time and highest peak memory, and the output's size.
+// A command beside cat of its input, taking turns so that both meet the same state of the
+// machine: the best times, the command's least processor time and highest peak memory. A command
+// that writes output (removed before each run) is timed beside the synced copy too, and
+// outputMegabytes is the output's size.
 Best runBeside(const std::vector<std::string>& command, const std::string& input, const fs::path& output,
                const fs::path& out, int runs) {
     const fs::path copied = out / "cat" / fs::path(input).filename();
@@ -146,19 +154,21 @@ Best runBeside(const std::vector<std::string>& command, const std::string& input
     for (int round = -1; round < runs; ++round) {
         fs::remove(copied);
         const Timing cat = run({"cat", input}, copied.string());
-        fs::remove(copied);
-        const Timing syncedCat = run({"sh", "-c", syncedCopy, input, copied.string()}, "/dev/null");
-        fs::remove(output);
+        if (!output.empty()) {
+            fs::remove(copied);
+            const Timing syncedCat = run({"sh", "-c", syncedCopy, input, copied.string()}, "/dev/null");
+            if (round >= 0 && syncedCat.seconds < best.syncedCat.seconds) best.syncedCat = syncedCat;
+            fs::remove(output);
+        }
         const Timing timing = run(command, "/dev/null");
         if (round < 0) continue;
         if (cat.seconds < best.cat.seconds) best.cat = cat;
-        if (syncedCat.seconds < best.syncedCat.seconds) best.syncedCat = syncedCat;
         if (timing.seconds < best.zorcol.seconds) best.zorcol.seconds = timing.seconds;
         if (timing.peakKibibytes > best.zorcol.peakKibibytes) best.zorcol.peakKibibytes = timing.peakKibibytes;
         if (timing.processorSeconds < best.zorcol.processorSeconds)
             best.zorcol.processorSeconds = timing.processorSeconds;
     }
-    best.outputMegabytes = static_cast<double>(fs::file_size(output)) / 1e6;
+    if (!output.empty()) best.outputMegabytes = static_cast<double>(fs::file_size(output)) / 1e6;
     fs::remove(copied);
     return best;
 }
@@ -203,6 +213,23 @@ void convertEach(const std::string& zorcol, const std::vector<Archive>& archives
     }
 }
 
+void checkEach(const std::string& zorcol, const std::vector<Archive>& archives, const fs::path& work, int runs) {
+    std::printf("\ncheck (each model clean, nothing printed): best of %d beside cat of the same file; ratio = check / "
+                "cat;\ncpu s: check's processor time, user and system, which other work on the machine does not "
+                "lengthen\n",
+                runs);
+    std::printf("%-8s %9s %9s %10s %7s %7s %7s %9s\n", "format", "input MB", "check s", "check MB/s", "cat s", "ratio",
+                "cpu s", "peak MiB");
+    for (const Archive& archive : archives) {
+        const Best best = runBeside({zorcol, "check", archive.path}, archive.path, fs::path(), work / "out", runs);
+        std::printf("%-8s %9.1f %9.3f %10.1f %7.3f %7.2f %7.3f %9.1f\n", archive.row->name, archive.megabytes,
+                    best.zorcol.seconds, archive.megabytes / best.zorcol.seconds, best.cat.seconds,
+                    best.zorcol.seconds / best.cat.seconds, best.zorcol.processorSeconds,
+                    static_cast<double>(best.zorcol.peakKibibytes) / 1024);
+        std::fflush(stdout);
+    }
+}
+
 // The GTA archive as a scene, and that scene back into an archive.
 void exportAndImport(const std::string& zorcol, const Archive& gta, const fs::path& work, int runs) {
     const fs::path scenes = work / "out" / "glb", imported = work / "out" / "imported";
@@ -234,12 +261,77 @@ void exportAndImport(const std::string& zorcol, const Archive& gta, const fs::pa
     fs::remove(archive);
 }
 
+struct ImageArchiveRow {
+    const char* name;
+    unsigned entries;
+    unsigned sectors;  // of each entry that is not collision
+    bool withCollision;
+};
+
+// An image archive of the bench, made when missing.
+std::string imageArchive(const ImageArchiveRow& row, const fs::path& directory) {
+    const std::string path = (directory / (std::string(row.name) + ".img")).string();
+    const fs::path stamp = path + ".made";
+    if (fs::exists(path) && fs::exists(stamp)) return path;
+    std::printf("making %s ...\n", path.c_str());
+    std::fflush(stdout);
+    const std::string part = path + ".part";
+    std::FILE* out = std::fopen(part.c_str(), "wb");
+    if (out == nullptr) fail("cannot create " + part);
+    const bool written = bench_archives::writeImageArchive(out, row.entries, row.sectors, row.withCollision);
+    if (std::fclose(out) != 0 || !written) fail("cannot write " + part);
+    fs::rename(part, path);
+    std::ofstream(stamp) << kArchiveVersion << "\n";
+    return path;
+}
+
+void imageArchiveRows(const std::string& zorcol, const fs::path& work, int runs) {
+    // Two archives of 20,000 entries that are not collision, one ten times the other's size;
+    // then 2,000 and 20,000 entries, one in a hundred collision, of 40 MB each; then 2,000
+    // entries of 200 KB, where the bytes weigh more than the files.
+    const ImageArchiveRow rows[] = {{"img-20000x2k", 20000, 1, false},
+                                    {"img-20000x20k", 20000, 10, false},
+                                    {"col-2000x20k", 2000, 10, true},
+                                    {"col-20000x2k", 20000, 1, true},
+                                    {"img-2000x200k", 2000, 100, false}};
+    std::printf("\nimg list and extract: best of %d, page cache warm; ratio = extract / cat\n", runs);
+    std::printf("%-14s %8s %9s %8s %10s %7s %7s %9s\n", "archive", "entries", "MB", "list ms", "extract s", "cat s",
+                "ratio", "peak MiB");
+    const fs::path out = work / "out" / "img";
+    for (const ImageArchiveRow& row : rows) {
+        const std::string archive = imageArchive(row, work / "archives");
+        const double megabytes = static_cast<double>(fs::file_size(archive)) / 1e6;
+        const double list = bestOf({zorcol, "img", "list", archive}, runs);
+        const fs::path copied = out / "copy.img", extracted = out / "extracted";
+        fs::create_directories(out);
+        sync();
+        Best best;
+        for (int round = -1; round < runs; ++round) {
+            fs::remove(copied);
+            const Timing cat = run({"cat", archive}, copied.string());
+            fs::remove_all(extracted);
+            sync();
+            const Timing extraction = run({zorcol, "img", "extract", "-o", extracted.string(), archive}, "/dev/null");
+            if (round < 0) continue;
+            if (cat.seconds < best.cat.seconds) best.cat = cat;
+            if (extraction.seconds < best.zorcol.seconds) best.zorcol.seconds = extraction.seconds;
+            if (extraction.peakKibibytes > best.zorcol.peakKibibytes)
+                best.zorcol.peakKibibytes = extraction.peakKibibytes;
+        }
+        fs::remove_all(out);
+        std::printf("%-14s %8u %9.1f %8.1f %10.3f %7.3f %7.2f %9.1f\n", row.name, row.entries, megabytes, list * 1000,
+                    best.zorcol.seconds, best.cat.seconds, best.zorcol.seconds / best.cat.seconds,
+                    static_cast<double>(best.zorcol.peakKibibytes) / 1024);
+        std::fflush(stdout);
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     int runs = 5;
     double megabytes = 200;
-    bool convertOnly = false, gltfOnly = false;
+    bool convertOnly = false, checkOnly = false, gltfOnly = false, imgOnly = false;
     std::vector<std::string> positional;
     for (int i = 1; i < argc; ++i) {
         const std::string argument = argv[i];
@@ -249,29 +341,40 @@ int main(int argc, char** argv) {
             megabytes = std::atof(argv[++i]);
         else if (argument == "--convert-only")
             convertOnly = true;
+        else if (argument == "--check-only")
+            checkOnly = true;
         else if (argument == "--gltf-only")
             gltfOnly = true;
+        else if (argument == "--img-only")
+            imgOnly = true;
         else
             positional.push_back(argument);
     }
     if (positional.size() != 2 || runs < 1 || megabytes <= 0) {
-        std::fprintf(stderr,
-                     "usage: zorcol-speed [--runs N] [--megabytes M] [--convert-only | --gltf-only] ZORCOL WORKDIR\n");
+        std::fprintf(stderr, "usage: zorcol-speed [--runs N] [--megabytes M] [--convert-only | --check-only | "
+                             "--gltf-only | --img-only] ZORCOL WORKDIR\n");
         return 2;
     }
     const std::string zorcol = fs::absolute(positional[0]).string();
     const fs::path work = fs::absolute(positional[1]);
     fs::create_directories(work / "archives");
+    if (imgOnly) {
+        imageArchiveRows(zorcol, work, runs);
+        return 0;
+    }
 
     // The glTF rows take the GTA archive only.
     std::vector<Archive> archives;
     for (const FormatRow& row : kFormats)
         if (!gltfOnly || row.format == Format::gta) archives.push_back(archiveOf(row, work / "archives", megabytes));
 
-    if (!gltfOnly) convertEach(zorcol, archives, work, runs);
+    if (!gltfOnly && !checkOnly) convertEach(zorcol, archives, work, runs);
     if (convertOnly) return 0;
+    if (!gltfOnly) checkEach(zorcol, archives, work, runs);
+    if (checkOnly) return 0;
     exportAndImport(zorcol, archives.front(), work, runs);
     if (gltfOnly) return 0;
+    imageArchiveRows(zorcol, work, runs);
 
     std::printf("\ndump and info (standard output to /dev/null): best of %d, input MB per second\n", runs);
     std::printf("%-8s %9s %9s %9s %9s %9s %11s %11s\n", "format", "input MB", "dump s", "dump MB/s", "info s",

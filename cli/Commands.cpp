@@ -6,7 +6,9 @@
 #include "gltf/GltfImport.h"
 #include "app/MaterialDictionaries.h"
 #include "app/Messages.h"
+#include "app/ProblemReport.h"
 #include "cli/Messages.h"
+#include "col/ModelCheck.h"
 #include "col/ModelDump.h"
 #include "core/BinaryFiles.h"
 #include "core/EscapedText.h"
@@ -20,13 +22,14 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
-#include <cctype>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <map>
 #include <optional>
 #include <string>
+#include <type_traits>
+#include <variant>
 
 namespace fs = std::filesystem;
 
@@ -152,7 +155,7 @@ private:
 std::string nameKey(const std::string& path) {
     std::string key = fs::u8path(path).filename().u8string();
     if (platform::kNamesIgnoreCase)
-        std::transform(key.begin(), key.end(), key.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+        key = asciiLowerCase(key);
     return key;
 }
 
@@ -186,46 +189,35 @@ std::vector<std::string> refusalsBeforeWriting(const OutputSettings& settings, c
     return refusals;
 }
 
-// The output directory of a run. A missing one is made, with its parents, and what was made
-// is removed again at the end where the run put nothing into it.
-class OutputDirectory {
-public:
-    ~OutputDirectory() {
-        std::error_code error;
-        for (const fs::path& directory : made)
-            if (!fs::remove(directory, error)) return;
-    }
-
-    // kExitSuccess, or the exit status of the problem reported: a path that is something
-    // else is a usage error.
-    int prepare(const std::string& directory) {
-        std::error_code error;
-        const fs::path path = fs::u8path(directory);
-        if (fs::exists(path, error)) {
-            if (fs::is_directory(path, error)) return kExitSuccess;
-            std::fprintf(stderr, "zorcol: %s\n", ZorString(msg::kOutputNotDirectory, 128, directory.c_str()).text());
-            return kExitUsage;
-        }
-        std::vector<fs::path> missing;
-        for (fs::path part = path; !part.empty() && !fs::exists(part, error); part = part.parent_path()) {
-            missing.push_back(part);
-            if (part == part.parent_path()) break;
-        }
-        if (fs::create_directories(path, error) || fs::is_directory(path, error)) {
-            made = std::move(missing);
-            return kExitSuccess;
-        }
-        std::fprintf(stderr, "zorcol: %s\n",
-                     ZorString(msg::kOutputDirectoryNotCreated, 128, directory.c_str(), error.message().c_str()).text());
-        return kExitFailure;
-    }
-
-private:
-    // The directories made, deepest first.
-    std::vector<fs::path> made;
-};
-
 }  // namespace
+
+OutputDirectory::~OutputDirectory() {
+    std::error_code error;
+    for (const fs::path& directory : made)
+        if (!fs::remove(directory, error)) return;
+}
+
+int OutputDirectory::prepare(const std::string& directory) {
+    std::error_code error;
+    const fs::path path = fs::u8path(directory);
+    if (fs::exists(path, error)) {
+        if (fs::is_directory(path, error)) return kExitSuccess;
+        std::fprintf(stderr, "zorcol: %s\n", ZorString(msg::kOutputNotDirectory, 128, directory.c_str()).text());
+        return kExitUsage;
+    }
+    std::vector<fs::path> missing;
+    for (fs::path part = path; !part.empty() && !fs::exists(part, error); part = part.parent_path()) {
+        missing.push_back(part);
+        if (part == part.parent_path()) break;
+    }
+    if (fs::create_directories(path, error) || fs::is_directory(path, error)) {
+        made = std::move(missing);
+        return kExitSuccess;
+    }
+    std::fprintf(stderr, "zorcol: %s\n",
+                 ZorString(msg::kOutputDirectoryNotCreated, 128, directory.c_str(), error.message().c_str()).text());
+    return kExitFailure;
+}
 
 namespace {
 
@@ -393,22 +385,17 @@ int runEmbed(const EmbedSettings& settings) {
 
 namespace {
 
-using ModelUse = std::function<void(const CollisionModel& model, const char* version)>;
+using VersionedModelUse = std::function<void(const CollisionModel& model, const char* version)>;
 
 // Reads every model of input in format, handing each to use with its version (the entry's
 // where the format has versions, else the format's label); then the warnings about what
 // follows the models and was not read.
-Warnings readEach(const std::string& input, InputFormat format, const ModelUse& use) {
-    InputFile opened(format, input);
-    ColFileReader& reader = opened.reader();
-    CollisionModel model;
-    unsigned models = 0;
-    for (; reader.readModel(model); ++models) {
-        const char* version = reader.modelVersion();
-        use(model, version != nullptr ? version : formatInfo(format).label);
-    }
+Warnings readEach(const std::string& input, InputFormat format, const VersionedModelUse& use) {
     LossReport unread;
-    unread.unreadBytes = bytesAfterModels(opened, models);
+    unread.unreadBytes = readEachModel(format, input, [&](const CollisionModel& model, const ModelSource& source) {
+        const char* version = source.modelVersion();
+        use(model, version != nullptr ? version : formatInfo(format).label);
+    });
     return lossWarnings(unread, format);
 }
 
@@ -561,3 +548,143 @@ int printJson(const ReadSettings& settings) {
 }  // namespace
 
 int runInfo(const ReadSettings& settings) { return settings.json ? printJson(settings) : printTables(settings); }
+
+namespace {
+
+// What the checks of a run found, for the last line.
+struct CheckTally {
+    unsigned files = 0;
+    unsigned failed = 0;
+    unsigned long long models = 0;
+    unsigned long long problems = 0;
+};
+
+// Checks every model of input, handing the problems of each model that has any to
+// onModel (its number and name as shown), then those of the input itself to onInput.
+void checkInput(const std::string& input, InputFormat format, const CheckSettings& settings, CheckTally& tally,
+                const std::function<void(unsigned, const std::string&, const std::vector<Problem>&)>& onModel,
+                const std::function<void(const Problem&)>& onInput) {
+    ModelChecker checker(settings.surfaceTable);
+    std::vector<Problem> problems;
+    unsigned number = 0;
+    const auto checkModel = [&](const CollisionModel& model, const ModelSource& source) {
+        checker.check(model, source, problems);
+        ++tally.models;
+        if (!problems.empty()) {
+            tally.problems += problems.size();
+            onModel(number, escapedText(model.name.text()), problems);
+        }
+        ++number;
+    };
+    const NonZeroBytes unread = readEachModel(format, input, checkModel);
+    if (unread.length != 0) {
+        ++tally.problems;
+        onInput(unreadBytesProblem(unread));
+    }
+}
+
+int checkStatus(const CheckTally& tally) {
+    return tally.failed != 0 || tally.problems != 0 ? kExitFailure : kExitSuccess;
+}
+
+int printProblemLines(const CheckSettings& settings) {
+    CheckTally tally;
+    for (const std::string& input : settings.inputs) {
+        ++tally.files;
+        const std::optional<std::string> failure = failureOf([&] {
+            const InputFormat format = formatOf(input, settings.format, settings.verbose, stderr);
+            checkInput(
+                input, format, settings, tally,
+                [&](unsigned number, const std::string& name, const std::vector<Problem>& problems) {
+                    for (const Problem& problem : problems) {
+                        const ProblemReport report = reportOf(problem);
+                        std::printf(msg::kModelProblem, input.c_str(), number, name.c_str(), report.message.c_str(),
+                                    report.check);
+                    }
+                },
+                [&](const Problem& problem) {
+                    const ProblemReport report = reportOf(problem);
+                    std::printf(msg::kInputProblemFound, input.c_str(), report.message.c_str(), report.check);
+                });
+        });
+        std::fflush(stdout);
+        if (failure) {
+            report(input, *failure);
+            ++tally.failed;
+        }
+    }
+    const std::string problems = tally.problems == 0 ? std::string(msg::kNoProblems)
+                                                     : countedText(tally.problems, msg::kProblemNoun,
+                                                                   msg::kProblemsNoun);
+    const std::string failed = tally.failed == 0 ? std::string()
+                                                 : ZorString(msg::kFilesFailed, 32,
+                                                             countedText(tally.failed, msg::kFileNoun,
+                                                                         msg::kFilesNoun)
+                                                                 .c_str())
+                                                       .text();
+    std::fprintf(stderr, msg::kCheckSummary,
+                 countedText(tally.models, msg::kModelNoun, msg::kModelsNoun).c_str(),
+                 countedText(tally.files, msg::kFileNoun, msg::kFilesNoun).c_str(), problems.c_str(),
+                 failed.c_str());
+    return checkStatus(tally);
+}
+
+nlohmann::ordered_json problemJson(const Problem& problem) {
+    const ProblemReport report = reportOf(problem);
+    nlohmann::ordered_json json{{"check", report.check}, {"message", report.message}};
+    for (const ProblemValue& value : report.values) {
+        std::visit(
+            [&](const auto& number) {
+                using Number = std::decay_t<decltype(number)>;
+                if constexpr (std::is_same_v<Number, float>)
+                    json[value.key] = shortestDecimal(number);
+                else
+                    json[value.key] = number;
+            },
+            value.value);
+    }
+    return json;
+}
+
+// One JSON array, put together here from its elements as the models are read, like info's.
+int printProblemJson(const CheckSettings& settings) {
+    CheckTally tally;
+    std::printf("[");
+    for (std::size_t i = 0; i < settings.inputs.size(); ++i) {
+        const std::string& input = settings.inputs[i];
+        ++tally.files;
+        std::optional<InputFormat> format;
+        unsigned modelsShown = 0;
+        nlohmann::ordered_json inputProblems = nlohmann::ordered_json::array();
+        std::printf("%s\n{\"file\":%s", i == 0 ? "" : ",", jsonText(input).c_str());
+        const std::optional<std::string> failure = failureOf([&] {
+            format = formatOf(input, settings.format, settings.verbose, stderr);
+            std::printf(",\"format\":%s,\"models\":[", jsonText(formatInfo(*format).name).c_str());
+            checkInput(
+                input, *format, settings, tally,
+                [&](unsigned number, const std::string& name, const std::vector<Problem>& problems) {
+                    nlohmann::ordered_json listed = nlohmann::ordered_json::array();
+                    for (const Problem& problem : problems) listed.push_back(problemJson(problem));
+                    const nlohmann::ordered_json model{{"model", number}, {"name", name}, {"problems", listed}};
+                    std::printf("%s\n%s", modelsShown++ == 0 ? "" : ",", jsonText(model).c_str());
+                },
+                [&](const Problem& problem) { inputProblems.push_back(problemJson(problem)); });
+        });
+        if (format) std::printf("],\"problems\":%s", jsonText(inputProblems).c_str());
+        if (!format) std::printf(",\"format\":null");
+        if (failure) {
+            std::printf(",\"error\":%s", jsonText(*failure).c_str());
+            ++tally.failed;
+        }
+        std::printf("}");
+    }
+    std::printf("\n]\n");
+    std::fflush(stdout);
+    return checkStatus(tally);
+}
+
+}  // namespace
+
+int runCheck(const CheckSettings& settings) {
+    return settings.json ? printProblemJson(settings) : printProblemLines(settings);
+}

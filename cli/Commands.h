@@ -5,6 +5,7 @@
 #include "app/InputFormat.h"
 #include "app/OutputVersion.h"
 
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
@@ -53,6 +54,24 @@ struct ReadSettings {
     std::vector<std::string> inputs;
 };
 
+// The output directory of a run. A missing one is made, with its parents, and what was made
+// is removed again at the end where the run put nothing into it.
+class OutputDirectory {
+public:
+    OutputDirectory() = default;
+    OutputDirectory(const OutputDirectory&) = delete;
+    OutputDirectory& operator=(const OutputDirectory&) = delete;
+    ~OutputDirectory();
+
+    // kExitSuccess, or the exit status of the problem reported: a path that is something
+    // else is a usage error.
+    int prepare(const std::string& directory);
+
+private:
+    // The directories made, deepest first.
+    std::vector<std::filesystem::path> made;
+};
+
 int runConvert(const ConvertSettings& settings);
 int runExport(const OutputSettings& settings);
 int runImport(const ImportSettings& settings);
@@ -60,3 +79,11 @@ int runEmbed(const EmbedSettings& settings);
 // Prints the one input of settings.
 int runDump(const ReadSettings& settings);
 int runInfo(const ReadSettings& settings);
+
+struct CheckSettings : ReadSettings {
+    // The numbering whose surface table every model is held against; empty: each model's own.
+    std::optional<SurfaceNumbering> surfaceTable;
+};
+
+// Exit status 0 when nothing is found, 1 when a problem is or an input fails.
+int runCheck(const CheckSettings& settings);

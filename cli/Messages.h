@@ -103,6 +103,31 @@ inline constexpr char kEmbedNeedsFiles[] = "zorcol: embed needs COLLISION and at
 
 }  // namespace msg
 
+// Every text of the command check.
+namespace msg {
+
+inline constexpr char kCheckHelp[] =
+    "report what is wrong in the models of each INPUT (bounds, face groups, faces, vertices, surfaces, names) and "
+    "bytes after them that were not read; the exit status is 1 when anything is found";
+inline constexpr char kGameHelp[] =
+    "hold every surface number against the table of GAME: iii or vc (0 to %u) or sa (0 to %u); without it, each "
+    "model's own game's (GTA entries of version 1, lcs and vcs: III/VC; versions 2 to 4: San Andreas), and bully "
+    "and manhunt numbers, which belong to no GTA table, are not held against any";
+inline constexpr char kGameChoices[] = "GAME must be %s";
+inline constexpr char kCheckJsonHelp[] = "print one JSON array instead of lines";
+inline constexpr char kModelProblem[] = "%s: model %u \"%s\": %s [%s]\n";
+inline constexpr char kInputProblemFound[] = "%s: %s [%s]\n";
+inline constexpr char kCheckSummary[] = "checked %s in %s: %s%s\n";
+inline constexpr char kNoProblems[] = "no problems";
+inline constexpr char kFilesFailed[] = "; %s failed";
+// Counted nouns beside those of every run (kModelNoun): "1 file", "2 problems".
+inline constexpr char kFileNoun[] = "file";
+inline constexpr char kFilesNoun[] = "files";
+inline constexpr char kProblemNoun[] = "problem";
+inline constexpr char kProblemsNoun[] = "problems";
+
+}  // namespace msg
+
 // Every text of the command import.
 namespace msg {
 
@@ -117,5 +142,37 @@ inline constexpr char kNoWeldHelp[] =
     "keep the scene's vertices as they are; without it, the vertices that the output stores at one position are "
     "merged into one";
 inline constexpr char kSceneInputsHelp[] = "glTF files (.glb or .gltf)";
+
+}  // namespace msg
+
+// Every text of the commands on image archives.
+namespace msg {
+
+inline constexpr char kImgHelp[] = "list, extract, build and change image archives (.img, with a .dir for version 1)";
+inline constexpr char kImgListHelp[] =
+    "print the entries of each ARCHIVE: name, size and offset in bytes, and the format of collision entries (*.col)";
+inline constexpr char kImgExtractHelp[] =
+    "write the entries of ARCHIVE (all, or those NAME matches) as files DIR/<entry name>";
+inline constexpr char kImgBuildHelp[] = "write a new archive OUT.img of the FILEs, each named after its file";
+inline constexpr char kImgAddHelp[] =
+    "add the FILEs to ARCHIVE, replacing the entries of the same names (letter case ignored)";
+inline constexpr char kImgRemoveHelp[] = "remove the entries that a NAME matches from ARCHIVE";
+inline constexpr char kImgArchivesHelp[] = "image archives: the .img (or the .dir of version 1)";
+inline constexpr char kImgArchiveHelp[] = "image archive: the .img (or the .dir of version 1)";
+inline constexpr char kImgNamesHelp[] = "entry names; letter case is ignored, * and ? match any characters and one";
+inline constexpr char kImgFilesHelp[] = "files to put into the archive";
+inline constexpr char kImgOutputDirHelp[] = "output directory DIR (created when missing)";
+inline constexpr char kImgOutputHelp[] = "the archive to write (version 1: OUT.dir is written beside it)";
+inline constexpr char kImgVersionHelp[] = "1 (GTA III, Vice City, Bully; a .img and a .dir) or 2 (San Andreas; the default)";
+inline constexpr char kImgJsonHelp[] = "print one JSON object per archive, each on a line of its own";
+
+inline constexpr char kUnknownImgCommand[] = "zorcol img: unknown command \"%s\"; the commands are %s\n";
+inline constexpr char kImgListHeader[] = "%s: version %u, %s\n%-24s %10s %10s  %s\n";
+inline constexpr char kEntryNoun[] = "entry";
+inline constexpr char kEntriesNoun[] = "entries";
+inline constexpr char kImgListRow[] = "%-24s %10u %10u  %s\n";
+// The format column of an entry that is not collision, and of one whose format is not recognised.
+inline constexpr char kImgNotCollision[] = "-";
+inline constexpr char kImgUnknownFormat[] = "unknown";
 
 }  // namespace msg

@@ -1,5 +1,6 @@
 #include "app/InputFormat.h"
 #include "cli/Commands.h"
+#include "cli/ImageCommands.h"
 #include "cli/Messages.h"
 #include "core/Platform.h"
 #include "core/TextLists.h"
@@ -45,20 +46,43 @@ std::optional<InputFormat> formatFrom(const std::string& text) {
     return format;
 }
 
+// The games whose surface tables check can hold numbers against.
+struct GameTable {
+    const char* name;
+    SurfaceNumbering numbering;
+};
+constexpr GameTable kGameTables[] = {
+    {"iii", SurfaceNumbering::gta3vc}, {"vc", SurfaceNumbering::gta3vc}, {"sa", SurfaceNumbering::sanAndreas}};
+
+std::optional<SurfaceNumbering> gameTableFrom(const std::string& text) {
+    for (const GameTable& game : kGameTables)
+        if (asciiLowerCase(text) == game.name) return game.numbering;
+    return std::nullopt;
+}
+
+std::string checkGame(const std::string& text) {
+    if (gameTableFrom(text)) return std::string();
+    std::vector<std::string> names;
+    for (const GameTable& game : kGameTables) names.push_back(game.name);
+    return ZorString(msg::kGameChoices, 64, listedText(names, "or").c_str()).text();
+}
+
 void addFormatOption(CLI::App& command, std::string& format) {
     command.add_option("-f,--format", format, ZorString(msg::kFormatHelp, 128, formatNames().c_str()).text())
         ->check(checkFormat, "FORMAT");
 }
 
-// CLI11 would only say that an argument was not expected.
-bool isUnknownCommand(const CLI::App& app, const std::vector<std::string>& arguments) {
-    if (arguments.size() < 2 || arguments[1].empty() || arguments[1][0] == '-') return false;
+// CLI11 would only say that an argument was not expected, or that a command is required:
+// the word at position of arguments is checked against the commands of app, and message names them.
+bool isUnknownCommand(const CLI::App& app, const std::vector<std::string>& arguments, std::size_t position,
+                      const char* message) {
+    if (arguments.size() <= position || arguments[position].empty() || arguments[position][0] == '-') return false;
     std::vector<std::string> commands;
     for (const CLI::App* command : app.get_subcommands([](const CLI::App*) { return true; })) {
-        if (command->get_name() == arguments[1]) return false;
+        if (command->get_name() == arguments[position]) return false;
         commands.push_back(command->get_name());
     }
-    std::fprintf(stderr, msg::kUnknownCommand, arguments[1].c_str(), listedText(commands, "and").c_str());
+    std::fprintf(stderr, message, arguments[position].c_str(), listedText(commands, "and").c_str());
     return true;
 }
 
@@ -177,9 +201,50 @@ int main(int argc, char** argv) {
     infoCommand->add_flag("--json", info.json, msg::kJsonHelp);
     infoCommand->add_option("INPUT", info.inputs, msg::kInputsHelp)->required();
 
+    CLI::App* imgCommand = app.add_subcommand("img", msg::kImgHelp);
+    imgCommand->require_subcommand(1);
+    imgCommand->footer("");
+    std::vector<std::string> imgArchives, imgNames;
+    std::string imgArchive, imgOutput;
+    bool imgJson = false;
+    unsigned imgVersion = 2;
+    CLI::App* listCommand = imgCommand->add_subcommand("list", msg::kImgListHelp);
+    listCommand->add_flag("--json", imgJson, msg::kImgJsonHelp);
+    listCommand->add_option("ARCHIVE", imgArchives, msg::kImgArchivesHelp)->required();
+    CLI::App* extractCommand = imgCommand->add_subcommand("extract", msg::kImgExtractHelp);
+    extractCommand->add_option("-o,--output-dir", imgOutput, msg::kImgOutputDirHelp)->required();
+    extractCommand->add_option("ARCHIVE", imgArchive, msg::kImgArchiveHelp)->required();
+    extractCommand->add_option("NAME", imgNames, msg::kImgNamesHelp);
+    CLI::App* buildCommand = imgCommand->add_subcommand("build", msg::kImgBuildHelp);
+    buildCommand->add_option("--version", imgVersion, msg::kImgVersionHelp)->check(CLI::IsMember({1u, 2u}));
+    buildCommand->add_option("-o,--output", imgOutput, msg::kImgOutputHelp)->required();
+    buildCommand->add_option("FILE", imgNames, msg::kImgFilesHelp)->required();
+    CLI::App* addCommand = imgCommand->add_subcommand("add", msg::kImgAddHelp);
+    addCommand->add_option("ARCHIVE", imgArchive, msg::kImgArchiveHelp)->required();
+    addCommand->add_option("FILE", imgNames, msg::kImgFilesHelp)->required();
+    CLI::App* removeCommand = imgCommand->add_subcommand("remove", msg::kImgRemoveHelp);
+    removeCommand->add_option("ARCHIVE", imgArchive, msg::kImgArchiveHelp)->required();
+    removeCommand->add_option("NAME", imgNames, msg::kImgNamesHelp)->required();
+    for (CLI::App* command : {listCommand, extractCommand, buildCommand, addCommand, removeCommand}) command->footer("");
+    CheckSettings check;
+    std::string game;
+    CLI::App* checkCommand = app.add_subcommand("check", msg::kCheckHelp);
+    addFormatOption(*checkCommand, format);
+    checkCommand->add_option("--game", game,
+                             ZorString(msg::kGameHelp, 256, *highestSurface(SurfaceNumbering::gta3vc),
+                                       *highestSurface(SurfaceNumbering::sanAndreas))
+                                 .text())
+        ->check(checkGame, "GAME");
+    checkCommand->add_flag("-v,--verbose", check.verbose, msg::kReadVerboseHelp);
+    checkCommand->add_flag("--json", check.json, msg::kCheckJsonHelp);
+    checkCommand->add_option("INPUT", check.inputs, msg::kInputsHelp)->required();
+
     platform::useUtf8Console();
     std::vector<std::string> arguments = platform::utf8Arguments(argc, argv);
-    if (isUnknownCommand(app, arguments)) return kExitUsage;
+    if (isUnknownCommand(app, arguments, 1, msg::kUnknownCommand)) return kExitUsage;
+    if (arguments.size() > 1 && arguments[1] == "img" &&
+        isUnknownCommand(*imgCommand, arguments, 2, msg::kUnknownImgCommand))
+        return kExitUsage;
     std::vector<char*> argumentPointers;
     for (std::string& argument : arguments) argumentPointers.push_back(argument.data());
     try {
@@ -208,6 +273,11 @@ int main(int argc, char** argv) {
         if (!faceGroupsFit(importSettings.geometry, importSettings.version)) return kExitUsage;
         return runImport(importSettings);
     }
+    if (*listCommand) return runImgList(imgArchives, imgJson);
+    if (*extractCommand) return runImgExtract(imgOutput, imgArchive, imgNames);
+    if (*buildCommand) return runImgBuild(imgVersion, imgOutput, imgNames);
+    if (*addCommand) return runImgAdd(imgArchive, imgNames);
+    if (*removeCommand) return runImgRemove(imgArchive, imgNames);
     if (*embedCommand) {
         if (embed.outputDirectory.empty() && !embed.inPlace) {
             std::fprintf(stderr, "%s", msg::kEmbedNeedsOutput);
@@ -232,6 +302,11 @@ int main(int argc, char** argv) {
         dump.format = formatFrom(format);
         dump.inputs = {dumpInput};
         return runDump(dump);
+    }
+    if (*checkCommand) {
+        check.format = formatFrom(format);
+        check.surfaceTable = gameTableFrom(game);
+        return runCheck(check);
     }
     info.format = formatFrom(format);
     return runInfo(info);

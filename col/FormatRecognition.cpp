@@ -1,5 +1,7 @@
 #include "col/FormatRecognition.h"
 
+#include "col/ModelGeometry.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -17,10 +19,8 @@ bool saneBounds(const ColBounds& b) {
     return b.min.x <= b.max.x && b.min.y <= b.max.y && b.min.z <= b.max.z;
 }
 
-template <typename Faces>
-bool facesNameVertices(const Faces& faces, unsigned vertexCount) {
-    return std::all_of(faces.begin(), faces.end(),
-                       [&](const ColFace& f) { return f.a < vertexCount && f.b < vertexCount && f.c < vertexCount; });
+bool facesNameVertices(const ZorContainer<ColFace>& faces, unsigned vertexCount) {
+    return findMissingVertices(faces, vertexCount).faces == 0;
 }
 
 }  // namespace

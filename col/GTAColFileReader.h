@@ -18,6 +18,8 @@ public:
     // Version 1 entries are GTA III's and Vice City's; versions 2 to 4 San Andreas'.
     SurfaceNumbering surfaceNumbering() const override { return numbering; }
     const char* modelVersion() const override;
+    // Version 1 entries keep four surface bytes, but light values came with version 2.
+    bool versionHasLight() const override { return entryVersion != 'L'; }
 
 protected:
     void readEntry(CollisionModel& model, ReadableBinaryData& entry, char version) override;

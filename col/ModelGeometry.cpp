@@ -49,20 +49,44 @@ double distance(const Vertex& a, const Vertex& b) {
 // A negative radius holds nothing but the centre.
 double radiusOf(const Sphere& sphere) { return std::max(double{sphere.radius}, 0.0); }
 
-// Distance from center to the farthest corner of box; the corners may come in any order.
+}  // namespace
+
+MissingVertices findMissingVertices(const ZorContainer<ColFace>& faces, unsigned vertexCount) {
+    MissingVertices missing;
+    for (unsigned i = 0; i < faces.count(); ++i) {
+        const ColFace& face = faces[i];
+        if (namesExistingVertices(face, vertexCount)) continue;
+        if (missing.faces++ == 0) {
+            missing.firstFace = i;
+            missing.firstIndex = face.a >= vertexCount ? face.a : face.b >= vertexCount ? face.b : face.c;
+        }
+    }
+    return missing;
+}
+
+Span spanOf(const Sphere& sphere) {
+    const Vertex& c = sphere.center;
+    const double r = radiusOf(sphere);
+    return Span{{c.x - r, c.y - r, c.z - r}, {c.x + r, c.y + r, c.z + r}};
+}
+
+Span spanOf(const Box& box) {
+    const Vertex& a = box.min;
+    const Vertex& b = box.max;
+    return Span{{std::min(a.x, b.x), std::min(a.y, b.y), std::min(a.z, b.z)},
+                {std::max(a.x, b.x), std::max(a.y, b.y), std::max(a.z, b.z)}};
+}
+
 double farthestCorner(const Vertex& center, const Box& box) {
     const double c[3] = {center.x, center.y, center.z};
-    const double a[3] = {box.min.x, box.min.y, box.min.z};
-    const double b[3] = {box.max.x, box.max.y, box.max.z};
+    const Span span = spanOf(box);
     double sum = 0;
     for (int axis = 0; axis < 3; ++axis) {
-        const double reach = std::max(std::fabs(a[axis] - c[axis]), std::fabs(b[axis] - c[axis]));
+        const double reach = std::max(std::fabs(span.low[axis] - c[axis]), std::fabs(span.high[axis] - c[axis]));
         sum += reach * reach;
     }
     return std::sqrt(sum);
 }
-
-}  // namespace
 
 bool recomputeBounds(CollisionModel& model) {
     Extent extent;
@@ -71,18 +95,12 @@ bool recomputeBounds(CollisionModel& model) {
         extent.add(point, point);
     }
     for (const ColObject<Sphere>& sphere : model.spheres) {
-        const Vertex& c = sphere.shape.center;
-        const double r = radiusOf(sphere.shape);
-        const double low[3] = {c.x - r, c.y - r, c.z - r};
-        const double high[3] = {c.x + r, c.y + r, c.z + r};
-        extent.add(low, high);
+        const Span span = spanOf(sphere.shape);
+        extent.add(span.low, span.high);
     }
     for (const ColObject<Box>& box : model.boxes) {
-        const Vertex& a = box.shape.min;
-        const Vertex& b = box.shape.max;
-        const double low[3] = {std::min(a.x, b.x), std::min(a.y, b.y), std::min(a.z, b.z)};
-        const double high[3] = {std::max(a.x, b.x), std::max(a.y, b.y), std::max(a.z, b.z)};
-        extent.add(low, high);
+        const Span span = spanOf(box.shape);
+        extent.add(span.low, span.high);
     }
     if (extent.empty) return false;
 
@@ -227,10 +245,8 @@ bool buildFaceGroups(CollisionModel& model) {
     const unsigned faceCount = model.faces.count();
     // startFace and endFace are 16-bit: the last face must be number 65535 or lower.
     if (faceCount <= kFaceGroupThreshold || faceCount - 1 > 0xFFFF) return false;
-    const unsigned vertexCount = model.vertices.count();
+    if (findMissingVertices(model.faces, model.vertices.count()).faces != 0) return false;
     const Vertex* vertices = model.vertices.data();
-    for (const ColFace& face : model.faces)
-        if (face.a >= vertexCount || face.b >= vertexCount || face.c >= vertexCount) return false;
 
     std::vector<Point> centroids;
     centroids.reserve(faceCount);

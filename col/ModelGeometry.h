@@ -2,7 +2,47 @@
 
 #include "col/CollisionModel.h"
 
-// Geometry fixes a conversion can apply to a model before it is written.
+#include <cmath>
+#include <cstdint>
+
+// Facts of a model's geometry that readers, writers and checks share, and the geometry
+// fixes a conversion can apply to a model before it is written.
+
+// Whether face names only vertices that exist: indices below vertexCount.
+inline bool namesExistingVertices(const ColFace& face, unsigned vertexCount) {
+    return face.a < vertexCount && face.b < vertexCount && face.c < vertexCount;
+}
+
+// The faces that name a vertex that does not exist: how many, the first of them, and the
+// first of its indices that is vertexCount or more.
+struct MissingVertices {
+    unsigned faces = 0;
+    unsigned firstFace = 0;
+    std::uint32_t firstIndex = 0;
+};
+MissingVertices findMissingVertices(const ZorContainer<ColFace>& faces, unsigned vertexCount);
+
+// Whether every number of a record is finite: neither NaN nor infinite.
+inline bool isFinite(const Vertex& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+inline bool isFinite(const Sphere& s) { return isFinite(s.center) && std::isfinite(s.radius); }
+inline bool isFinite(const Box& b) { return isFinite(b.min) && isFinite(b.max); }
+inline bool isFinite(const FaceGroup& g) { return isFinite(g.min) && isFinite(g.max); }
+inline bool isFinite(const Line& l) { return isFinite(l.start) && isFinite(l.end); }
+inline bool isFinite(const ColBounds& b) {
+    return isFinite(b.min) && isFinite(b.max) && isFinite(b.center) && std::isfinite(b.radius);
+}
+
+// The room a sphere or box takes on each axis (x, y, z). A negative radius holds nothing
+// but the centre; the corners of a box may come in any order.
+struct Span {
+    double low[3];
+    double high[3];
+};
+Span spanOf(const Sphere& sphere);
+Span spanOf(const Box& box);
+
+// The distance from center to the farthest corner of box, whose corners may come in any order.
+double farthestCorner(const Vertex& center, const Box& box);
 
 // Meshes of more than this many faces get face groups, as the game's own files do.
 inline constexpr unsigned kFaceGroupThreshold = 80;

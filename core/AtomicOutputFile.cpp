@@ -20,25 +20,26 @@ std::string temporaryName(const std::string& path, unsigned attempt) {
     return (output.parent_path() / fs::u8path(name)).u8string();
 }
 
-std::FILE* createTemporary(const std::string& path, std::string& temporary) {
+std::FILE* createTemporary(const std::string& path, const std::string& shownPath, std::string& temporary) {
     platform::FileStatus status;
     if (platform::queryFileStatus(path.c_str(), status) && status.isDirectory)
-        throw ZorString(msg::kIsDirectory, 128, path.c_str());
+        throw ZorString(msg::kIsDirectory, 128, shownPath.c_str());
     for (unsigned attempt = 0;; ++attempt) {
         temporary = temporaryName(path, attempt);
         errno = 0;
         if (std::FILE* stream = platform::createNewFile(temporary.c_str())) return stream;
         if (errno != EEXIST || attempt == 99)
-            throw withSystemReason(ZorString(msg::kFileOpen, 128, path.c_str(), "binary", "writing"), errno);
+            throw withSystemReason(ZorString(msg::kFileOpen, 128, shownPath.c_str(), "binary", "writing"), errno);
     }
 }
 
 }  // namespace
 
-AtomicOutputFile::AtomicOutputFile(std::string path)
+AtomicOutputFile::AtomicOutputFile(std::string path, std::string shown)
     : outputPath(std::move(path)),
-      stream(createTemporary(outputPath, temporary)),
-      removal(temporary, std::string(ZorString(msg::kInterrupted, 128, outputPath.c_str()).text()) + "\n") {
+      shownPath(shown.empty() ? outputPath : std::move(shown)),
+      stream(createTemporary(outputPath, shownPath, temporary)),
+      removal(temporary, std::string(ZorString(msg::kInterrupted, 128, shownPath.c_str()).text()) + "\n") {
     // Writes come in large blocks; a buffer would only copy them once more.
     std::setvbuf(stream, nullptr, _IONBF, 0);
 }
@@ -77,13 +78,17 @@ void AtomicOutputFile::writeHere(const void* buffer, unsigned count) {
     if (position > end) end = position;
 }
 
-void AtomicOutputFile::commit() {
+void AtomicOutputFile::commit() { putInPlace(true); }
+
+void AtomicOutputFile::commitDespiteInterrupt() { putInPlace(false); }
+
+void AtomicOutputFile::putInPlace(bool stopOnInterrupt) {
     if (committed) return;
-    if (failed) throw ZorString(msg::kFileSync, 128, outputPath.c_str());
+    if (failed) throw ZorString(msg::kFileSync, 128, shownPath.c_str());
     const auto fail = [this](const char* message) {
         const int error = errno;
         failed = true;
-        throw withSystemReason(ZorString(message, 128, outputPath.c_str()), error);
+        throw withSystemReason(ZorString(message, 128, shownPath.c_str()), error);
     };
     errno = 0;
     if (!platform::syncFile(stream)) fail(msg::kFileSync);
@@ -91,7 +96,7 @@ void AtomicOutputFile::commit() {
     stream = nullptr;
     errno = 0;
     if (std::fclose(closing) != 0) fail(msg::kFileSync);
-    stopIfInterrupted();
+    if (stopOnInterrupt && interruptStatus() != 0) throw Interruption{interruptStatus(), shownPath};
     errno = 0;
     if (!platform::replaceFile(temporary.c_str(), outputPath.c_str())) fail(msg::kFileReplace);
     committed = true;

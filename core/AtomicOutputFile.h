@@ -13,10 +13,12 @@
 // the directory's entry. Until then a file of the output's name stays as it was, whatever
 // happens to the program; without commit() the temporary file is removed with the object,
 // and a second interrupt removes it too (Interrupts.h).
-class AtomicOutputFile : public WritableBinaryData {
+class AtomicOutputFile : public RewritableBinaryData {
 public:
     // Creates the temporary file; a failure names the output, with the system's reason.
-    explicit AtomicOutputFile(std::string path);
+    // shownPath names the output in messages where path is only a step on its way to
+    // another name (by default path itself).
+    explicit AtomicOutputFile(std::string path, std::string shownPath = {});
     ~AtomicOutputFile();
     AtomicOutputFile(const AtomicOutputFile&) = delete;
     AtomicOutputFile& operator=(const AtomicOutputFile&) = delete;
@@ -25,7 +27,7 @@ public:
     void write(const void* buffer, unsigned count) override;
     // Writes at offset, also where bytes were written before (a directory written after
     // the entries it lists); write goes on appending after the end.
-    void writeAt(std::uint64_t offset, const void* buffer, unsigned count);
+    void writeAt(std::uint64_t offset, const void* buffer, unsigned count) override;
     // The bytes written so far: where write appends.
     std::uint64_t size() const { return end; }
 
@@ -34,6 +36,9 @@ public:
     // Puts the file in place of the output's name. An interrupt that came before keeps the
     // older file: then Interruption is thrown and the temporary file goes.
     void commit();
+    // Puts the file in place whatever interrupt came: for the second file of a change of two
+    // files whose first is already in place, which an interrupt must not leave half done.
+    void commitDespiteInterrupt();
 
     const std::string& path() const { return outputPath; }
     const std::string& temporaryPath() const { return temporary; }
@@ -42,8 +47,10 @@ private:
     // Writes at the stream's position, which moves on by count.
     void writeHere(const void* buffer, unsigned count);
     void moveTo(std::uint64_t offset);
+    void putInPlace(bool stopOnInterrupt);
 
     std::string outputPath;
+    std::string shownPath;
     std::string temporary;
     std::FILE* stream = nullptr;
     std::uint64_t end = 0;

@@ -58,3 +58,13 @@ public:
 protected:
     ~WritableBinaryData() = default;
 };
+
+// A sink that can also write over bytes it took before: a directory written after the
+// entries it lists. write goes on appending after everything written.
+class RewritableBinaryData : public WritableBinaryData {
+public:
+    virtual void writeAt(std::uint64_t offset, const void* buffer, unsigned count) = 0;
+
+protected:
+    ~RewritableBinaryData() = default;
+};

@@ -38,7 +38,7 @@ void catchInterrupts() { platform::onInterrupt(onInterrupt); }
 int interruptStatus() { return firstInterrupt.load(); }
 
 void stopIfInterrupted() {
-    if (const int status = interruptStatus()) throw Interruption{status};
+    if (const int status = interruptStatus()) throw Interruption{status, {}};
 }
 
 RemovedOnInterrupt::RemovedOnInterrupt(const std::string& path, const std::string& note) {

@@ -12,6 +12,8 @@
 struct Interruption {
     // 130 for SIGINT and Ctrl-C, 143 for SIGTERM and Ctrl-Break.
     int exitStatus;
+    // The output left as it was, where the place that stopped knows it.
+    std::string output;
 };
 
 // Installs the handlers. Programs that do not call it end at the first interrupt, as usual.

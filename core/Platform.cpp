@@ -1,7 +1,8 @@
 #include "core/Platform.h"
 
+#include "core/TextLists.h"
+
 #include <algorithm>
-#include <cctype>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -292,16 +293,11 @@ std::string findFileIgnoringCase(const std::string& path) {
     const fs::path wanted = toPath(path.c_str());
     fs::path directory = wanted.parent_path();
     if (directory.empty()) directory = ".";
-    const auto lower = [](std::string text) {
-        std::transform(text.begin(), text.end(), text.begin(),
-                       [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-        return text;
-    };
-    const std::string wantedName = lower(wanted.filename().u8string());
+    const std::string wantedName = asciiLowerCase(wanted.filename().u8string());
     std::string found;
     std::error_code error;
     for (fs::directory_iterator entry(directory, error), end; !error && entry != end; entry.increment(error)) {
-        if (lower(entry->path().filename().u8string()) != wantedName || !entry->is_regular_file(error)) continue;
+        if (asciiLowerCase(entry->path().filename().u8string()) != wantedName || !entry->is_regular_file(error)) continue;
         if (!found.empty()) return std::string();
         // The directory part is kept as the caller wrote it.
         found = (wanted.parent_path() / entry->path().filename()).u8string();

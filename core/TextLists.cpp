@@ -36,6 +36,13 @@ std::string quotedNames(const std::set<std::string>& names) {
     return quotedNames(first, names.size());
 }
 
+std::string listedNumbers(const std::bitset<256>& numbers) {
+    std::vector<std::string> set;
+    for (unsigned n = 0; n < numbers.size(); ++n)
+        if (numbers.test(n)) set.push_back(std::to_string(n));
+    return listedText(set, "and");
+}
+
 std::string countedText(unsigned long long count, const char* one, const char* many) {
     return std::to_string(count) + " " + (count == 1 ? one : many);
 }

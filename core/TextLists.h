@@ -1,5 +1,6 @@
 #pragma once
 
+#include <bitset>
 #include <cstddef>
 #include <set>
 #include <string>
@@ -17,10 +18,14 @@ std::string quotedNames(const std::vector<std::string>& names, std::size_t total
 std::string quotedNames(const std::vector<std::string>& names);
 std::string quotedNames(const std::set<std::string>& names);
 
+// The numbers set in numbers, joined for a sentence: "3", "3 and 7", "3, 7 and 12".
+std::string listedNumbers(const std::bitset<256>& numbers);
+
 // A count and its noun, one or many as the count asks: "1 model", "0 models", "2 models".
 std::string countedText(unsigned long long count, const char* one, const char* many);
 
-// text with the ASCII letters in lower case; other bytes as they are.
+// text with the letters A to Z in lower case, every other byte as it is: names of models,
+// files and options compare so without regard to letter case, whatever the locale.
 std::string asciiLowerCase(std::string text);
 
 // The texts offered that are closest to a wanted one: fewest letters inserted, removed or

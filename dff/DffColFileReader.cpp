@@ -66,6 +66,7 @@ bool DffColFileReader::readModel(CollisionModel& model) {
         if (!entry.readModel(model)) throw ZorString(msg::kChunkHoldsNoEntry);
         numbering = entry.surfaceNumbering();
         entryVersion = entry.modelVersion();
+        versionLight = entry.versionHasLight();
     } catch (const ZorString& error) {
         throw ZorString(msg::kInCollisionChunk, 128, chunk.offset, error.text());
     }

@@ -31,6 +31,7 @@ public:
     SurfaceNumbering surfaceNumbering() const override { return numbering; }
     // The version of the entry read last.
     const char* modelVersion() const override { return entryVersion; }
+    bool versionHasLight() const override { return versionLight; }
     // Where the collision chunk read last ends.
     unsigned inputPosition() const override { return chunkEnd; }
     // Where the file's chunks end: padding or stray bytes may follow.
@@ -56,5 +57,6 @@ private:
     unsigned modelsRead = 0;
     SurfaceNumbering numbering = SurfaceNumbering::sanAndreas;
     const char* entryVersion = nullptr;
+    bool versionLight = true;
     unsigned chunkEnd = 0;
 };

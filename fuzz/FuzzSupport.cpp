@@ -4,8 +4,13 @@
 #include "app/FormatDetection.h"
 #include "gltf/GltfImport.h"
 #include "col/ColMaterialDictionary.h"
+#include "core/StreamWindow.h"
 #include "gltf/GltfExport.h"
 #include "app/OutputVersion.h"
+#include "img/ImageArchiveWriter.h"
+#include "img/ImageDirectory.h"
+#include "app/ProblemReport.h"
+#include "col/ModelCheck.h"
 #include "core/BinaryBuffer.h"
 #include "dff/DffColFileReader.h"
 #include "readers/ColNameDictionary.h"
@@ -13,6 +18,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 
 namespace fs = std::filesystem;
@@ -107,6 +113,27 @@ private:
     std::unique_ptr<ModelWriter> writers[kOutputVersionCount + 1];
 };
 
+// Hands on the models of a source, each checked as zorcol check checks it, and its problems
+// put into words, before anything changes it.
+class CheckingSource : public ModelSource {
+public:
+    explicit CheckingSource(ModelSource& source) : source(source) {}
+
+    bool readModel(CollisionModel& model) override {
+        if (!source.readModel(model)) return false;
+        checker.check(model, source, problems);
+        for (const Problem& problem : problems) reportOf(problem);
+        return true;
+    }
+    SurfaceNumbering surfaceNumbering() const override { return source.surfaceNumbering(); }
+    bool versionHasLight() const override { return source.versionHasLight(); }
+
+private:
+    ModelSource& source;
+    ModelChecker checker;
+    std::vector<Problem> problems;
+};
+
 }  // namespace
 
 int fuzzReader(InputFormat format, FuzzInput input, const std::uint8_t* data, std::size_t size) {
@@ -139,8 +166,9 @@ int fuzzReader(InputFormat format, FuzzInput input, const std::uint8_t* data, st
         changes.bounds = BoundsRule::compute;
         changes.faceGroups = FaceGroupsRule::rebuild;
         ConversionResult result;
-        convertModels(*reader, writer, changes, result);
-        findNonZeroBytes(collision, reader->endOfModels());
+        CheckingSource checked(*reader);
+        convertModels(checked, writer, changes, result);
+        reportOf(unreadBytesProblem(findNonZeroBytes(collision, reader->endOfModels())));
         writer.finish();
     } catch (const ZorString&) {
     }
@@ -173,7 +201,8 @@ int fuzzImport(const std::uint8_t* data, std::size_t size) {
         changes.bounds = BoundsRule::computeWhereTheyDoNotHold;
         changes.faceGroups = FaceGroupsRule::buildWhereMissing;
         ConversionResult result;
-        convertModels(reader, writer, changes, result);
+        CheckingSource checked(reader);
+        convertModels(checked, writer, changes, result);
         writer.finish();
         importWarnings(reader.report());
         changeWarnings(result.changes);
@@ -192,6 +221,81 @@ int fuzzDictionaries(const std::uint8_t* data, std::size_t size) {
     try {
         const ColNameDictionary names(path.c_str(), true);
     } catch (const ZorString&) {
+    }
+    return 0;
+}
+
+namespace {
+
+// An archive in memory, written at any offset.
+class MemoryArchive : public RewritableBinaryData {
+public:
+    void write(const void* buffer, unsigned count) override {
+        const auto* first = static_cast<const unsigned char*>(buffer);
+        bytes.insert(bytes.end(), first, first + count);
+    }
+    void writeAt(std::uint64_t offset, const void* buffer, unsigned count) override {
+        std::memcpy(bytes.data() + offset, buffer, count);
+    }
+    std::vector<unsigned char> bytes;
+};
+
+// A found fault of the writer or the reader: the fuzzer keeps the input.
+[[noreturn]] void fault(const char* what) {
+    std::fprintf(stderr, "%s\n", what);
+    std::abort();
+}
+
+void requireSameEntries(const img::ImageDirectory& read, const img::ImageDirectory& original) {
+    if (!read.problems.empty() || read.entries.size() != original.entries.size()) fault("entries lost in rewriting");
+    for (std::size_t i = 0; i < read.entries.size(); ++i)
+        if (read.entries[i].name != original.entries[i].name || read.entries[i].size != original.entries[i].size)
+            fault("an entry changed in rewriting");
+}
+
+}  // namespace
+
+int fuzzImageDirectory(img::ImageVersion version, const std::uint8_t* data, std::size_t size) {
+    using img::ImageVersion;
+    // A version-1 .img of zeros, small enough that entries overlapping in it stay small.
+    std::vector<unsigned char> zeros;
+    if (version == ImageVersion::one) {
+        if (size < 4) return 0;
+        std::uint32_t dataSize = 0;
+        std::memcpy(&dataSize, data, 4);
+        zeros.resize(std::min<std::uint32_t>(dataSize, 1 << 16));
+        data += 4;
+        size -= 4;
+    }
+    BinaryView file(data, static_cast<unsigned>(size));
+    BinaryView zeroFile(zeros.data(), static_cast<unsigned>(zeros.size()));
+    img::ImageDirectory directory;
+    try {
+        directory = version == ImageVersion::one ? img::readVersion1Directory(file, zeroFile.streamSize())
+                                                 : img::readVersion2Directory(file);
+    } catch (const ZorString&) {
+        return 0;
+    }
+    ReadableBinaryData& entries = version == ImageVersion::one ? static_cast<ReadableBinaryData&>(zeroFile) : file;
+    for (const ImageVersion written : {ImageVersion::one, ImageVersion::two}) {
+        MemoryArchive archive, directoryFile;
+        try {
+            img::ImageArchiveWriter writer(written, archive, &directoryFile,
+                                           static_cast<unsigned>(directory.entries.size()));
+            for (const img::ImageEntry& entry : directory.entries) {
+                StreamWindow bytes(entries, entry.offset, entry.size);
+                writer.addEntry(entry.name, bytes);
+            }
+            writer.finish();
+        } catch (const ZorString&) {
+            // An entry that the version can not hold.
+            continue;
+        }
+        BinaryView again(archive.bytes.data(), static_cast<unsigned>(archive.bytes.size()));
+        BinaryView againDirectory(directoryFile.bytes.data(), static_cast<unsigned>(directoryFile.bytes.size()));
+        requireSameEntries(written == ImageVersion::one ? img::readVersion1Directory(againDirectory, again.streamSize())
+                                                        : img::readVersion2Directory(again),
+                           directory);
     }
     return 0;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/InputFormat.h"
+#include "img/ImageLayout.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -15,22 +16,28 @@ enum class FuzzInput {
     withDefinitions,
 };
 
-// Reads data in memory as an input of format, converts every model with its materials
-// mapped into a COL2 archive in memory, as a conversion run does, and looks for bytes
-// after the last model. Only ZorString is caught: anything else escapes and ends the run
-// as a finding.
+// Reads data in memory as an input of format, checks every model as zorcol check does,
+// converts it with its materials mapped into a COL2 archive in memory, as a conversion run
+// does, and looks for bytes after the last model. Only ZorString is caught: anything else
+// escapes and ends the run as a finding.
 int fuzzReader(InputFormat format, FuzzInput input, const std::uint8_t* data, std::size_t size);
 
 // Reads data as a DFF file as fuzzReader reads an input, then rewrites it with its first
 // clump's collision chunk replaced (or added) and removed, as embedding does, into nothing.
 int fuzzDff(const std::uint8_t* data, std::size_t size);
 
-// Reads data as a glTF file (binary or JSON, with its buffers inside), and converts every
-// model as an import does, into every archive version and a glTF scene in memory.
+// Reads data as a glTF file (binary or JSON, with its buffers inside), checks every model,
+// and converts it as an import does, into every archive version and a glTF scene in memory.
 int fuzzImport(const std::uint8_t* data, std::size_t size);
 
 // Parses data as a material dictionary and as a model-definition file.
 int fuzzDictionaries(const std::uint8_t* data, std::size_t size);
+
+// Reads data as the directory of an image archive of version (version 1: the first four
+// bytes, little-endian, give the size of the .img, the rest is the .dir), reads every entry
+// it lists in place, and writes them into a new archive of each version, which must read
+// back as the same entries.
+int fuzzImageDirectory(img::ImageVersion version, const std::uint8_t* data, std::size_t size);
 
 // Recognises the format of data as a whole file.
 int fuzzDetection(const std::uint8_t* data, std::size_t size);

@@ -1,5 +1,5 @@
 # The fuzz targets: fuzz_<name>.cpp defines the entry point of target <name>.
-set(ZORCOL_FUZZ_TARGETS gta lcs vcs bully manhunt dff dictionaries detection import)
+set(ZORCOL_FUZZ_TARGETS gta lcs vcs bully manhunt dff dictionaries detection import img1 img2)
 
 # The library <prefix>support with the shared helper, and per target the executable
 # <prefix><name> of its entry point and the given sources.

@@ -8,6 +8,7 @@
 #include "support/DffFixtures.h"
 #include "support/GltfScenes.h"
 #include "support/GtaFixtures.h"
+#include "support/ImgFixtures.h"
 #include "support/ManhuntFixtures.h"
 #include "support/StoriesFixtures.h"
 
@@ -111,6 +112,12 @@ std::string turnedWall() {
     return scene.dump();
 }
 
+const std::vector<imgfix::File> kArchiveFiles = {
+    {"lamp.col", "COLL"}, {"tree.dff", std::string(3000, 't')}, {"EMPTY.IPL", ""}};
+
+// A version-1 fuzz input: the .img's size, then the .dir.
+std::string version1Input(std::uint32_t imgSize, const std::string& dir) { return ByteBuilder().u32(imgSize).str() + dir; }
+
 // A San Andreas model with the collision of two clumps: a COL3 entry with face groups and a
 // shadow mesh, and a COLL entry under the multiplayer chunk type, around chunks of other types.
 std::string dffWithCollision() {
@@ -163,6 +170,12 @@ std::vector<Seed> seeds() {
         {"import", "wall.gltf", gltf_scene::wall().dump()},
         {"import", "wall.glb", wallGlb()},
         {"import", "turned_wall.gltf", turnedWall()},
+        {"img2", "laid_out.img", imgfix::laidOutVersion2(kArchiveFiles)},
+        {"img2", "faults.img",
+         imgfix::version2Archive(4, {{"far.dff", 9, 1}, {"over.dff", 0, 1}, {"", 1, 1}, {"big.dff", 1, 0, 1}}, 4096)
+             .str()},
+        {"img1", "laid_out", version1Input(4 * 2048, imgfix::laidOutVersion1(kArchiveFiles).dir)},
+        {"img1", "faults", version1Input(2048, imgfix::version1Directory({{"far.dff", 1, 1}, {"a\x01", 0, 1}}).zeros(5).str())},
     };
 }
 

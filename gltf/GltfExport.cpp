@@ -1,5 +1,6 @@
 #include "gltf/GltfExport.h"
 
+#include "col/ModelGeometry.h"
 #include "core/AtomicOutputFile.h"
 #include "core/ByteStore.h"
 #include "core/ShortestDecimal.h"
@@ -115,7 +116,7 @@ std::vector<double> surfaceColour(std::uint8_t material) {
     return colour;
 }
 
-bool isFinite(const Vertex& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+bool isFiniteVertex(const Vertex& v) { return isFinite(v); }
 
 template <typename Records, typename Check>
 bool allOf(const Records& records, Check check) {
@@ -403,22 +404,19 @@ void GltfExport::Scene::rollBack(const Mark& m) {
 void GltfExport::Scene::refuseUnlessWritable(const CollisionModel& model) const {
     const char* name = model.name.text();
     const auto checkFaces = [name](const ZorContainer<ColFace>& faces, unsigned vertexCount) {
-        for (const ColFace& face : faces)
-            for (const std::uint32_t index : {face.a, face.b, face.c})
-                if (index >= vertexCount) throw ZorString(msg::kGltfFaceIndexOutOfRange, 128, name, index, vertexCount);
+        const MissingVertices missing = findMissingVertices(faces, vertexCount);
+        if (missing.faces != 0)
+            throw ZorString(msg::kGltfFaceIndexOutOfRange, 128, name, missing.firstIndex, vertexCount);
     };
     checkFaces(model.faces, model.vertices.count());
     if (model.shadow) checkFaces(model.shadow->faces, model.shadow->vertices.count());
 
     const bool numbersFinite =
-        allOf(model.vertices, isFinite) && (!model.shadow || allOf(model.shadow->vertices, isFinite)) &&
-        allOf(model.spheres,
-              [](const ColObject<Sphere>& s) { return isFinite(s.shape.center) && std::isfinite(s.shape.radius); }) &&
-        allOf(model.boxes, [](const ColObject<Box>& b) { return isFinite(b.shape.min) && isFinite(b.shape.max); }) &&
-        allOf(model.lines, [](const Line& l) { return isFinite(l.start) && isFinite(l.end); }) &&
-        allOf(model.faceGroups, [](const FaceGroup& g) { return isFinite(g.min) && isFinite(g.max); }) &&
-        isFinite(model.bounds.min) && isFinite(model.bounds.max) && isFinite(model.bounds.center) &&
-        std::isfinite(model.bounds.radius);
+        allOf(model.vertices, isFiniteVertex) && (!model.shadow || allOf(model.shadow->vertices, isFiniteVertex)) &&
+        allOf(model.spheres, [](const ColObject<Sphere>& s) { return isFinite(s.shape); }) &&
+        allOf(model.boxes, [](const ColObject<Box>& b) { return isFinite(b.shape); }) &&
+        allOf(model.lines, [](const Line& l) { return isFinite(l); }) &&
+        allOf(model.faceGroups, [](const FaceGroup& g) { return isFinite(g); }) && isFinite(model.bounds);
     if (!numbersFinite) throw ZorString(msg::kGltfNotFinite, 128, name);
 
     // The binary part alone may already be too much; refused before anything is copied.

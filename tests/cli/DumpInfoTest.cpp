@@ -159,6 +159,17 @@ TEST(DumpAndInfo, EscapeNamesThatAreNotPrintable) {
     EXPECT_EQ(nlohmann::json::parse(json.out)[0]["models"][0]["name"], "a\\x01b\\\\c\\xE9");
 }
 
+// As a conversion does: what is not a model of the format asked for is not an empty file.
+TEST(DumpAndInfo, FailOnAnInputWithoutModelsOfTheFormatGiven) {
+    const std::string input = "lcs/city.col2";
+    const std::string failure = input + ": " + input + " holds no GTA collision model; its content looks like LCS\n";
+    for (const char* command : {"dump", "info"}) {
+        const CommandResult result = runZorcol({command, "-f", "gta", input}, ZORCOL_SAMPLES_DIR);
+        EXPECT_EQ(result.status, 1) << command;
+        EXPECT_EQ(result.err, failure) << command;
+    }
+}
+
 TEST(DumpAndInfo, RecogniseTheFormatAndSayItWithVerbose) {
     const TempDir dir;
     const std::string input = dir.write("two.col", twoModelArchive());

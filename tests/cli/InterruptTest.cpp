@@ -4,6 +4,7 @@
 #ifdef __linux__
 
 #include "cli/CliRunner.h"
+#include "cli/SignalledRun.h"
 #include "support/DffFixtures.h"
 #include "support/RealisticArchives.h"
 #include "support/TempDir.h"
@@ -11,20 +12,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <csignal>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <thread>
 #include <vector>
-
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -33,11 +27,7 @@ namespace {
 // About 25 MB of models shaped like real ones.
 constexpr unsigned kModels = 12800;
 
-struct Outcome {
-    int exitStatus = -1;
-    int signal = 0;
-    std::string err;
-};
+using Outcome = SignalledOutcome;
 
 // A run of zorcol with arguments in a directory of its own, whose output watched (a path in
 // that directory) is followed through its temporary file.
@@ -46,53 +36,12 @@ public:
     WatchedRun(std::vector<std::string> arguments, std::string watched)
         : arguments(std::move(arguments)), watched(fs::u8path(std::move(watched))) {}
 
-    // Starts zorcol and waits until the watched output's temporary file holds at least bytes;
-    // then sends signals to it while it stands still, and waits for its end. False when the
-    // run ended before that moment.
+    // Signals the run once the watched output's temporary file holds at least bytes (signalWhen).
     bool signalAt(std::uint64_t bytes, const std::vector<int>& signals, Outcome& outcome) {
-        const std::string err = work.file("err");
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addchdir_np(&actions, work.path().c_str());
-        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-        posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        std::vector<char*> argv = {const_cast<char*>(ZORCOL_BINARY)};
-        for (std::string& argument : arguments) argv.push_back(argument.data());
-        argv.push_back(nullptr);
-        pid_t child = 0;
-        const int spawned = posix_spawn(&child, ZORCOL_BINARY, &actions, nullptr, argv.data(), environ);
-        posix_spawn_file_actions_destroy(&actions);
-        if (spawned != 0) throw std::runtime_error("cannot start zorcol");
-
-        int status = 0;
-        bool reached = false;
-        while (!reached && waitpid(child, &status, WNOHANG) == 0) {
-            reached = temporarySize() >= bytes;
-            if (!reached) std::this_thread::sleep_for(std::chrono::microseconds(200));
-        }
-        if (reached) {
-            kill(child, SIGSTOP);
-            waitpid(child, &status, WUNTRACED);
-            for (const int signal : signals) kill(child, signal);
-            kill(child, SIGCONT);
-            waitpid(child, &status, 0);
-        }
-        outcome.exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        outcome.signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
-        outcome.err = readFile(err);
-        return reached;
-    }
-
-    // The size of the watched output's temporary file, plus one; 0 while there is none.
-    std::uint64_t temporarySize() const {
+        const std::string directory = (work.path() / watched.parent_path()).string();
         const std::string prefix = "." + watched.filename().string() + ".zorcol-tmp-";
-        std::error_code error;
-        for (const auto& entry : fs::directory_iterator(work.path() / watched.parent_path(), error)) {
-            if (entry.path().filename().string().rfind(prefix, 0) != 0) continue;
-            const std::uint64_t size = entry.file_size(error);
-            return error ? 0 : size + 1;
-        }
-        return 0;
+        return signalWhen(arguments, work.path().string(),
+                          [&] { return sizeOfFileStartingWith(directory, prefix) >= bytes; }, signals, outcome);
     }
 
     // What the file name of the run's directory holds; "(none)" when there is no such file.
@@ -259,7 +208,7 @@ TEST(EmbedInterrupts, LeaveTheDffAsItWas) {
                 EXPECT_EQ(outcome.exitStatus, signal == SIGINT ? 130 : 143);
                 EXPECT_EQ(outcome.err, "interrupted: infernus.dff left as it was\n");
                 EXPECT_TRUE(run.output("infernus.dff") == original);
-                EXPECT_EQ(run.namesIn("."), (std::vector<std::string>{"err", "infernus.dff", "vehicles.col"}));
+                EXPECT_EQ(run.namesIn("."), (std::vector<std::string>{"infernus.dff", "vehicles.col"}));
             }
             EXPECT_TRUE(reached);
         }
