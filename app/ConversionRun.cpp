@@ -1,13 +1,14 @@
 #include "app/ConversionRun.h"
 
 #include "app/FormatDetection.h"
-#include "app/GltfExport.h"
 #include "app/Messages.h"
 #include "col/ModelGeometry.h"
+#include "col/VertexWelding.h"
 #include "core/AtomicOutputFile.h"
 #include "core/Interrupts.h"
 #include "core/Platform.h"
 #include "core/TextLists.h"
+#include "gltf/GltfExport.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -40,13 +41,45 @@ const char* numberingLabel(SurfaceNumbering numbering) {
 
 }  // namespace
 
+namespace {
+
+// How far bounds may miss the geometry and still hold it: a step of fixed point, by which
+// rounding moves vertices, and far more than a 3D editor's single-precision transforms.
+constexpr double kBoundsTolerance = 1.0 / 128;
+
+void changeBounds(CollisionModel& model, BoundsRule rule, ChangeReport& report) {
+    if (rule == BoundsRule::compute && !recomputeBounds(model)) report.boundsKept.add(model.name.text());
+    if (rule == BoundsRule::computeWhereTheyDoNotHold && !boundsEnclose(model, kBoundsTolerance)) {
+        recomputeBounds(model);
+        report.boundsComputed.add(model.name.text());
+    }
+}
+
+void changeFaceGroups(CollisionModel& model, FaceGroupsRule rule, ChangeReport& report) {
+    if (rule == FaceGroupsRule::keep) return;
+    if (rule == FaceGroupsRule::buildWhereMissing && model.faceGroups.count() != 0) {
+        report.faceGroupsKept.add(model.name.text());
+        return;
+    }
+    if (buildFaceGroups(model)) ++report.faceGroupsBuilt;
+}
+
+}  // namespace
+
+void NameSample::add(const char* name) {
+    if (first.size() < kNamesShown) first.push_back(name);
+    ++total;
+}
+
 void convertModels(ModelSource& source, ModelWriter& writer, const ModelChanges& changes,
                    ConversionResult& result) {
     LossReport& losses = result.losses;
+    ChangeReport& report = result.changes;
     losses.outputVersion = writer.versionName();
     // Many models go out in one transfer; the ones converted before a failure are still written.
     writer.gatherWrites();
     CollisionModel model;
+    VertexWelder welder;
     try {
         for (;;) {
             stopIfInterrupted();
@@ -60,8 +93,16 @@ void convertModels(ModelSource& source, ModelWriter& writer, const ModelChanges&
             if (changes.withoutDictionary[numbering]) losses.materialsWithoutDictionary = true;
             if (changes.keptAsOutputNumbers[numbering]) losses.outputNumbersKept = true;
             losses.unmappedNumbering[numbering] = changes.unmappedDictionary[numbering];
-            if (changes.recomputeBounds) recomputeBounds(model);
-            if (changes.buildFaceGroups) buildFaceGroups(model);
+            if (changes.roundToFixedPointSteps) roundToFixedPointSteps(model);
+            if (changes.weld) {
+                const WeldResult welded = welder.weld(model, changes.precision, changes.dropDegenerateFaces);
+                report.verticesMerged += welded.merged;
+                if (welded.merged != 0) ++report.modelsWelded;
+                report.facesDegenerate += welded.degenerate;
+                report.facesDropped += welded.dropped;
+            }
+            changeBounds(model, changes.bounds, report);
+            changeFaceGroups(model, changes.faceGroups, report);
             result.step = ConversionStep::writing;
             writer.writeModel(model);
             tallyLeftOut(model, writer, losses);
@@ -167,11 +208,25 @@ void writeFile(InputFormat format, const InputSource& input, const WriterOpener&
 
 }  // namespace
 
+namespace {
+
+// The changes that the user's choices make for an output of version.
+ModelChanges geometryChanges(const GeometryChoices& choices, OutputVersion version) {
+    const OutputVersionInfo& info = versionInfo(version);
+    ModelChanges changes;
+    changes.bounds = choices.recomputeBounds ? BoundsRule::compute : BoundsRule::keep;
+    changes.faceGroups = info.holdsFaceGroups ? choices.faceGroups : FaceGroupsRule::keep;
+    changes.weld = choices.weld;
+    changes.precision = info.precision;
+    changes.dropDegenerateFaces = choices.dropDegenerateFaces;
+    return changes;
+}
+
+}  // namespace
+
 ModelChanges changesFor(const ConversionRequest& request, DictionarySource& dictionaries) {
     const SurfaceNumbering outputNumbering = versionInfo(request.version).numbering;
-    ModelChanges changes;
-    changes.recomputeBounds = request.recomputeBounds;
-    changes.buildFaceGroups = request.buildFaceGroups && versionInfo(request.version).holdsFaceGroups;
+    ModelChanges changes = geometryChanges(request.geometry, request.version);
     for (unsigned n = 0; n < kSurfaceNumberingCount; ++n) {
         const auto numbering = static_cast<SurfaceNumbering>(n);
         bool withoutDictionary = false;
@@ -222,6 +277,71 @@ void exportFile(InputFormat format, const InputSource& input, const std::string&
     result.outputPath = outputPathFor(input.namedLike(), outputDirectory, "glb");
     writeFile(format, input, [](WritableBinaryData& output) { return std::make_unique<GltfFileWriter>(output); },
               ModelChanges(), false, result);
+}
+
+namespace {
+
+// Imports request's input into output, model by model.
+void importModels(const ImportRequest& request, WritableBinaryData& output, ImportResult& result) {
+    ConversionResult& conversion = result.conversion;
+    conversion.step = ConversionStep::reading;
+    GltfFile file(request.inputPath);
+    ModelChanges changes = geometryChanges(request.geometry, request.version);
+    // Coordinates between two steps of fixed point go to the nearer, not toward zero.
+    changes.roundToFixedPointSteps = versionInfo(request.version).precision == VertexPrecision::fixedPoint;
+    if (!request.geometry.recomputeBounds) changes.bounds = BoundsRule::computeWhereTheyDoNotHold;
+
+    GltfModelReader reader(file);
+    const std::unique_ptr<GTAColFileWriter> writer = versionInfo(request.version).openWriter(output);
+    convertModels(reader, *writer, changes, conversion);
+    result.import = reader.report();
+    result.import.nodesLeftOut = file.nodesLeftOut();
+    // Face groups that the scene only draws are no loss where the import builds new ones.
+    if (changes.faceGroups != FaceGroupsRule::keep) result.import.faceGroupsNotRead.clear();
+    conversion.step = ConversionStep::closing;
+    writer->finish();
+}
+
+}  // namespace
+
+void importFile(const ImportRequest& request, ImportResult& result) {
+    result = ImportResult();
+    ConversionResult& conversion = result.conversion;
+    conversion.outputPath = outputPathFor(request.inputPath, request.outputDirectory);
+    if (platform::sameFile(conversion.outputPath.c_str(), request.inputPath.c_str()))
+        throw ZorString(msg::kOutputIsInput, 128, conversion.outputPath.c_str());
+    // The output is put in place only once every model is in it: any refusal, the reader's
+    // or the writer's, leaves a file of its name as it was.
+    AtomicOutputFile output(conversion.outputPath);
+    importModels(request, output, result);
+    output.commit();
+    conversion.step = ConversionStep::finished;
+}
+
+void importInto(const ImportRequest& request, WritableBinaryData& output, ImportResult& result) {
+    result = ImportResult();
+    result.conversion.outputPath = convertedEntryName(request.inputPath);
+    importModels(request, output, result);
+    result.conversion.step = ConversionStep::finished;
+}
+
+std::vector<std::string> changeWarnings(const ChangeReport& changes) {
+    std::vector<std::string> lines;
+    const auto names = [](const NameSample& sample) { return quotedNames(sample.first, sample.total); };
+    if (changes.boundsKept.total != 0)
+        lines.push_back(ZorString(msg::kBoundsKept, 256, names(changes.boundsKept).c_str()).text());
+    if (changes.boundsComputed.total != 0)
+        lines.push_back(ZorString(msg::kBoundsComputed, 256, names(changes.boundsComputed).c_str()).text());
+    if (changes.verticesMerged != 0)
+        lines.push_back(ZorString(msg::kVerticesMerged, 128, changes.verticesMerged,
+                                  countedText(changes.modelsWelded, msg::kModelNoun, msg::kModelsNoun).c_str())
+                            .text());
+    if (changes.facesDropped != 0) lines.push_back(ZorString(msg::kFacesDropped, 128, changes.facesDropped).text());
+    if (changes.facesDegenerate > changes.facesDropped)
+        lines.push_back(ZorString(msg::kFacesDegenerate, 128, changes.facesDegenerate - changes.facesDropped).text());
+    if (changes.faceGroupsKept.total != 0)
+        lines.push_back(ZorString(msg::kFaceGroupsKept, 256, names(changes.faceGroupsKept).c_str()).text());
+    return lines;
 }
 
 NonZeroBytes readEachModel(InputFormat format, const InputSource& input, const ModelUse& use) {

@@ -5,6 +5,7 @@
 #include "app/OutputVersion.h"
 #include "col/ColFileReader.h"
 #include "col/ModelWriter.h"
+#include "gltf/GltfImport.h"
 
 #include <bitset>
 #include <functional>
@@ -38,6 +39,44 @@ struct LossReport {
     NonZeroBytes unreadBytes;
 };
 
+// Model names for a message: the first few of them, and how many there are in all.
+struct NameSample {
+    std::vector<std::string> first;
+    unsigned total = 0;
+
+    void add(const char* name);
+};
+
+// What a conversion changed in the models, beyond converting them, as it was asked to.
+struct ChangeReport {
+    // Models without geometry, whose bounds were kept where bounds were to be computed.
+    NameSample boundsKept;
+    // Models whose bounds were computed as those they came with do not hold their geometry.
+    NameSample boundsComputed;
+    // Welding: vertices merged, in how many models; faces left with fewer than three
+    // different vertices, and of those, the ones dropped.
+    unsigned long long verticesMerged = 0;
+    unsigned modelsWelded = 0;
+    unsigned long long facesDegenerate = 0;
+    unsigned long long facesDropped = 0;
+    // Models that got new face groups, and models whose own were kept.
+    unsigned faceGroupsBuilt = 0;
+    NameSample faceGroupsKept;
+};
+
+// What happens to a model's bounds.
+enum class BoundsRule {
+    keep,
+    // Computed from the geometry (those of a model without geometry are kept).
+    compute,
+    // Kept where they hold the geometry, computed where they do not.
+    computeWhereTheyDoNotHold,
+};
+
+// What happens to face groups: a mesh of more than 80 faces gets them where it has none, or
+// in place of its own, or nothing changes.
+enum class FaceGroupsRule { keep, buildWhereMissing, rebuild };
+
 // What a conversion does to each model before it is written.
 struct ModelChanges {
     // Per surface numbering (SurfaceNumbering), the dictionary that maps its materials to
@@ -50,8 +89,23 @@ struct ModelChanges {
     // Per surface numbering: mapping was not asked for, and this dictionary would map the
     // numbers to the output's; kNoDictionary: none would, or they are the output's already.
     int unmappedDictionary[kSurfaceNumberingCount] = {kNoDictionary, kNoDictionary, kNoDictionary, kNoDictionary};
+    // Vertices moved to the nearest step of 1/128 (which COL2 and COL3 store).
+    bool roundToFixedPointSteps = false;
+    // Vertices merged where the output stores them at one position.
+    bool weld = false;
+    VertexPrecision precision = VertexPrecision::floats;
+    bool dropDegenerateFaces = false;
+    BoundsRule bounds = BoundsRule::keep;
+    FaceGroupsRule faceGroups = FaceGroupsRule::keep;
+};
+
+// The changes to geometry that a user can ask a conversion or an import for.
+struct GeometryChoices {
     bool recomputeBounds = false;
-    bool buildFaceGroups = false;
+    // Only for versions that hold face groups.
+    FaceGroupsRule faceGroups = FaceGroupsRule::keep;
+    bool weld = false;
+    bool dropDegenerateFaces = false;
 };
 
 // How far a conversion got; a failure happened in the last step reached. Reading covers
@@ -67,13 +121,15 @@ struct ConversionResult {
     bool keptModelsBeforeFailure = false;
     ConversionStep step = ConversionStep::preparing;
     LossReport losses;
+    ChangeReport changes;
 };
 
 // Reads every model of source, changes it as changes say (materials mapped through the
-// dictionary of the model's numbering, bounds, face groups) and writes it with writer. One
-// model is in memory at a time. Counts the models written in result, tallies what the
-// output leaves out, and keeps the step it is in, also when source or writer throw. An
-// interrupt stops it before the next model (Interruption), without writing what it holds.
+// dictionary of the model's numbering, vertices rounded and welded, bounds, face groups)
+// and writes it with writer. One model is in memory at a time. Counts the models written in
+// result, tallies what the output leaves out and what the changes did, and keeps the step
+// it is in, also when source or writer throw. An interrupt stops it before the next model
+// (Interruption), without writing what it holds.
 void convertModels(ModelSource& source, ModelWriter& writer, const ModelChanges& changes, ConversionResult& result);
 
 // outputDirectory joined with the input's file name without its last extension, and the extension.
@@ -90,9 +146,7 @@ struct ConversionRequest {
     std::string outputDirectory;
     bool mapMaterials = false;
     OutputVersion version = OutputVersion::col2;
-    bool recomputeBounds = false;
-    // Only for versions that hold face groups.
-    bool buildFaceGroups = false;
+    GeometryChoices geometry = GeometryChoices();
 };
 
 // The dictionary that a named dictionary file takes the place of, for materials of
@@ -148,3 +202,37 @@ NonZeroBytes readEachModel(InputFormat format, const InputSource& input, const M
 
 // The loss report as lines of text, one per kind of loss.
 std::vector<std::string> lossWarnings(const LossReport& losses, InputFormat format);
+
+struct ImportRequest {
+    std::string inputPath;
+    std::string outputDirectory;
+    OutputVersion version = OutputVersion::col2;
+    GeometryChoices geometry = importedGeometry();
+
+    // Vertices are welded unless asked not to.
+    static GeometryChoices importedGeometry() {
+        GeometryChoices choices;
+        choices.weld = true;
+        return choices;
+    }
+};
+
+struct ImportResult {
+    ConversionResult conversion;
+    GltfImportReport import;
+};
+
+// Imports one glTF file into one archive of the requested version, named like the input
+// with the extension "col", through the writers and the loss report of a conversion. The
+// archive is put in place once every model is in it, so an input that fails leaves no
+// output (and an older file of that name as it was). Vertices are rounded to the nearest
+// step of a fixed-point version. Bounds are those of the scene where they hold the geometry,
+// computed where they do not (or everywhere, with recomputeBounds). Throws ZorString with
+// the text to show; result tells how far it got.
+void importFile(const ImportRequest& request, ImportResult& result);
+// The same into output, an entry of an image archive as it is written (request's output
+// directory is not used; result's outputPath is the entry's name).
+void importInto(const ImportRequest& request, WritableBinaryData& output, ImportResult& result);
+
+// What the changes did, as lines of text, one per kind.
+std::vector<std::string> changeWarnings(const ChangeReport& changes);

@@ -13,9 +13,12 @@ std::unique_ptr<GTAColFileWriter> openWriter(WritableBinaryData& output) {
 }
 
 const OutputVersionInfo kVersions[kOutputVersionCount] = {
-    {OutputVersion::coll, "coll", SurfaceNumbering::gta3vc, false, openWriter<GTACollFileWriter>},
-    {OutputVersion::col2, "col2", SurfaceNumbering::sanAndreas, true, openWriter<GTACol2FileWriter>},
-    {OutputVersion::col3, "col3", SurfaceNumbering::sanAndreas, true, openWriter<GTACol3FileWriter>},
+    {OutputVersion::coll, "coll", SurfaceNumbering::gta3vc, false, VertexPrecision::floats,
+     openWriter<GTACollFileWriter>},
+    {OutputVersion::col2, "col2", SurfaceNumbering::sanAndreas, true, VertexPrecision::fixedPoint,
+     openWriter<GTACol2FileWriter>},
+    {OutputVersion::col3, "col3", SurfaceNumbering::sanAndreas, true, VertexPrecision::fixedPoint,
+     openWriter<GTACol3FileWriter>},
 };
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include "col/ColFileReader.h"
 #include "col/GTAColFileWriter.h"
+#include "col/VertexWelding.h"
 
 #include <memory>
 #include <string>
@@ -18,6 +19,8 @@ struct OutputVersionInfo {
     SurfaceNumbering numbering;
     // Whether the version keeps face groups, which a conversion can build for it.
     bool holdsFaceGroups;
+    // How exactly it keeps vertex positions.
+    VertexPrecision precision;
     std::unique_ptr<GTAColFileWriter> (*openWriter)(WritableBinaryData& output);
 };
 

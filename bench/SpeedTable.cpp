@@ -2,16 +2,18 @@
 // for a generated archive of every input format (at least 200 MB each), converted to every
 // output version, the best of several conversions with a warm page cache beside the best of
 // as many copies, their ratio and the conversion's peak memory; then check beside cat in the
-// same way; then the throughput of dump and info. zorcol writes its output through to the
-// disk (one fsync) before it puts it in place, so beside a conversion the copy is timed a
-// second time with the same: `cat in > out && sync out`.
+// same way; then the export of the GTA archive to glTF and the import of that scene, each
+// beside cat of its input; then the throughput of dump and info. zorcol writes its output
+// through to the disk (one fsync) before it puts it in place, so beside a command that writes
+// the copy is timed a second time with the same: `cat in > out && sync out`.
 //
 // Then the image archives: img list of 20,000 entries, which reads the directory (and the
 // collision entries, for their format) and not the other entries, at two archive sizes; and
 // img extract of everything beside cat of the archive, with its peak memory, also at 2,000
 // and 20,000 entries in archives of one size.
 //
-//   zorcol-speed [--runs N] [--megabytes M] [--convert-only | --check-only | --img-only] ZORCOL WORKDIR
+//   zorcol-speed [--runs N] [--megabytes M] [--convert-only | --check-only | --gltf-only | --img-only]
+//                ZORCOL WORKDIR
 //
 // The archives are made once into WORKDIR/archives and kept; outputs go to WORKDIR/out.
 #include "bench/BenchArchives.h"
@@ -136,15 +138,14 @@ struct Best {
     double outputMegabytes = 0;
 };
 
-// command and `cat` of the same archive into out, taking turns so that all meet the same
-// state of the machine. The file that command writes, if any, is removed before each run;
-// outputMegabytes is its size after the last. Only a command that writes is timed beside the
-// synced copy too.
-Best besideCat(const std::vector<std::string>& command, const fs::path& written, const Archive& archive,
+// A command beside cat of its input, taking turns so that both meet the same state of the
+// machine: the best times, the command's least processor time and highest peak memory. A command
+// that writes output (removed before each run) is timed beside the synced copy too, and
+// outputMegabytes is the output's size.
+Best runBeside(const std::vector<std::string>& command, const std::string& input, const fs::path& output,
                const fs::path& out, int runs) {
-    const fs::path catOut = out / "cat";
-    fs::create_directories(catOut);
-    const fs::path copied = catOut / fs::path(archive.path).filename();
+    const fs::path copied = out / "cat" / fs::path(input).filename();
+    fs::create_directories(copied.parent_path());
     Best best;
     // Data written before (the build, earlier rows) goes to the disk now, not during the rounds.
     sync();
@@ -152,25 +153,22 @@ Best besideCat(const std::vector<std::string>& command, const fs::path& written,
     const std::string syncedCopy = "cat \"$0\" > \"$1\" && sync \"$1\"";
     for (int round = -1; round < runs; ++round) {
         fs::remove(copied);
-        const Timing cat = run({"cat", archive.path}, copied.string());
-        if (!written.empty()) {
+        const Timing cat = run({"cat", input}, copied.string());
+        if (!output.empty()) {
             fs::remove(copied);
-            const Timing syncedCat = run({"sh", "-c", syncedCopy, archive.path, copied.string()}, "/dev/null");
+            const Timing syncedCat = run({"sh", "-c", syncedCopy, input, copied.string()}, "/dev/null");
             if (round >= 0 && syncedCat.seconds < best.syncedCat.seconds) best.syncedCat = syncedCat;
-            fs::remove(written);
+            fs::remove(output);
         }
-        const Timing zorcol = run(command, "/dev/null");
+        const Timing timing = run(command, "/dev/null");
         if (round < 0) continue;
         if (cat.seconds < best.cat.seconds) best.cat = cat;
-        if (zorcol.seconds < best.zorcol.seconds) best.zorcol.seconds = zorcol.seconds;
-        if (zorcol.peakKibibytes > best.zorcol.peakKibibytes) best.zorcol.peakKibibytes = zorcol.peakKibibytes;
-        if (zorcol.processorSeconds < best.zorcol.processorSeconds)
-            best.zorcol.processorSeconds = zorcol.processorSeconds;
+        if (timing.seconds < best.zorcol.seconds) best.zorcol.seconds = timing.seconds;
+        if (timing.peakKibibytes > best.zorcol.peakKibibytes) best.zorcol.peakKibibytes = timing.peakKibibytes;
+        if (timing.processorSeconds < best.zorcol.processorSeconds)
+            best.zorcol.processorSeconds = timing.processorSeconds;
     }
-    if (!written.empty()) {
-        best.outputMegabytes = static_cast<double>(fs::file_size(written)) / 1e6;
-        fs::remove(written);
-    }
+    if (!output.empty()) best.outputMegabytes = static_cast<double>(fs::file_size(output)) / 1e6;
     fs::remove(copied);
     return best;
 }
@@ -180,8 +178,10 @@ Best convertBeside(const std::string& zorcol, const Archive& archive, const char
     const fs::path zorcolOut = out / "zorcol";
     fs::create_directories(zorcolOut);
     const fs::path converted = zorcolOut / (fs::path(archive.path).stem().string() + ".col");
-    return besideCat({zorcol, "convert", "-q", "--to", version, "-o", zorcolOut.string(), archive.path}, converted,
-                     archive, out, runs);
+    const Best best = runBeside({zorcol, "convert", "-q", "--to", version, "-o", zorcolOut.string(), archive.path},
+                                archive.path, converted, out, runs);
+    fs::remove(converted);
+    return best;
 }
 
 double bestOf(const std::vector<std::string>& command, int runs) {
@@ -192,6 +192,73 @@ double bestOf(const std::vector<std::string>& command, int runs) {
         if (round >= 0 && seconds < best) best = seconds;
     }
     return best;
+}
+
+void convertEach(const std::string& zorcol, const std::vector<Archive>& archives, const fs::path& work, int runs) {
+    std::printf("\nconvert: best of %d, page cache warm; ratio = zorcol / cat, synced = zorcol / (cat && sync);\n"
+                "cpu s = zorcol's user and system time\n",
+                runs);
+    std::printf("%-8s %-5s %9s %8s %9s %9s %7s %7s %11s %7s %7s %9s\n", "format", "to", "input MB", "models",
+                "output MB", "zorcol s", "cat s", "ratio", "cat+sync s", "synced", "cpu s", "peak MiB");
+    for (const Archive& archive : archives) {
+        for (const char* version : {"col2", "coll", "col3"}) {
+            const Best best = convertBeside(zorcol, archive, version, work / "out", runs);
+            std::printf("%-8s %-5s %9.1f %8u %9.1f %9.3f %7.3f %7.2f %11.3f %7.2f %7.3f %9.1f\n", archive.row->name,
+                        version, archive.megabytes, archive.models, best.outputMegabytes, best.zorcol.seconds,
+                        best.cat.seconds, best.zorcol.seconds / best.cat.seconds, best.syncedCat.seconds,
+                        best.zorcol.seconds / best.syncedCat.seconds, best.zorcol.processorSeconds,
+                        static_cast<double>(best.zorcol.peakKibibytes) / 1024);
+            std::fflush(stdout);
+        }
+    }
+}
+
+void checkEach(const std::string& zorcol, const std::vector<Archive>& archives, const fs::path& work, int runs) {
+    std::printf("\ncheck (each model clean, nothing printed): best of %d beside cat of the same file; ratio = check / "
+                "cat;\ncpu s: check's processor time, user and system, which other work on the machine does not "
+                "lengthen\n",
+                runs);
+    std::printf("%-8s %9s %9s %10s %7s %7s %7s %9s\n", "format", "input MB", "check s", "check MB/s", "cat s", "ratio",
+                "cpu s", "peak MiB");
+    for (const Archive& archive : archives) {
+        const Best best = runBeside({zorcol, "check", archive.path}, archive.path, fs::path(), work / "out", runs);
+        std::printf("%-8s %9.1f %9.3f %10.1f %7.3f %7.2f %7.3f %9.1f\n", archive.row->name, archive.megabytes,
+                    best.zorcol.seconds, archive.megabytes / best.zorcol.seconds, best.cat.seconds,
+                    best.zorcol.seconds / best.cat.seconds, best.zorcol.processorSeconds,
+                    static_cast<double>(best.zorcol.peakKibibytes) / 1024);
+        std::fflush(stdout);
+    }
+}
+
+// The GTA archive as a scene, and that scene back into an archive.
+void exportAndImport(const std::string& zorcol, const Archive& gta, const fs::path& work, int runs) {
+    const fs::path scenes = work / "out" / "glb", imported = work / "out" / "imported";
+    const std::string stem = fs::path(gta.path).stem().string();
+    const std::string scene = (scenes / (stem + ".glb")).string();
+    const Best exported = runBeside({zorcol, "export", "-q", "-o", scenes.string(), gta.path}, gta.path, scene,
+                                    work / "out", runs);
+    const double sceneMegabytes = exported.outputMegabytes;
+    const fs::path archive = imported / (stem + ".col");
+    const Best importedBest =
+        runBeside({zorcol, "import", "-q", "-o", imported.string(), scene}, scene, archive, work / "out", runs);
+    std::printf("\nglTF: best of %d, page cache warm; MB/s of the input; ratio = zorcol / cat, synced = zorcol / "
+                "(cat && sync);\ncpu s = zorcol's user and system time; peak per MB of the .glb\n",
+                runs);
+    std::printf("%-7s %9s %9s %9s %9s %7s %7s %7s %7s %9s %9s\n", "command", "input MB", "glb MB", "zorcol s", "MB/s",
+                "cat s", "ratio", "synced", "cpu s", "peak MiB", "peak/glb");
+    const auto row = [&](const char* command, double inputMegabytes, const Best& best) {
+        const double peakMegabytes = static_cast<double>(best.zorcol.peakKibibytes) * 1024 / 1e6;
+        std::printf("%-7s %9.1f %9.1f %9.3f %9.1f %7.3f %7.2f %7.2f %7.3f %9.1f %9.2f\n", command, inputMegabytes,
+                    sceneMegabytes, best.zorcol.seconds, inputMegabytes / best.zorcol.seconds, best.cat.seconds,
+                    best.zorcol.seconds / best.cat.seconds, best.zorcol.seconds / best.syncedCat.seconds,
+                    best.zorcol.processorSeconds, static_cast<double>(best.zorcol.peakKibibytes) / 1024,
+                    peakMegabytes / sceneMegabytes);
+    };
+    row("export", gta.megabytes, exported);
+    row("import", sceneMegabytes, importedBest);
+    std::fflush(stdout);
+    fs::remove(scene);
+    fs::remove(archive);
 }
 
 struct ImageArchiveRow {
@@ -264,7 +331,7 @@ void imageArchiveRows(const std::string& zorcol, const fs::path& work, int runs)
 int main(int argc, char** argv) {
     int runs = 5;
     double megabytes = 200;
-    bool convertOnly = false, checkOnly = false, imgOnly = false;
+    bool convertOnly = false, checkOnly = false, gltfOnly = false, imgOnly = false;
     std::vector<std::string> positional;
     for (int i = 1; i < argc; ++i) {
         const std::string argument = argv[i];
@@ -276,6 +343,8 @@ int main(int argc, char** argv) {
             convertOnly = true;
         else if (argument == "--check-only")
             checkOnly = true;
+        else if (argument == "--gltf-only")
+            gltfOnly = true;
         else if (argument == "--img-only")
             imgOnly = true;
         else
@@ -283,7 +352,7 @@ int main(int argc, char** argv) {
     }
     if (positional.size() != 2 || runs < 1 || megabytes <= 0) {
         std::fprintf(stderr, "usage: zorcol-speed [--runs N] [--megabytes M] [--convert-only | --check-only | "
-                             "--img-only] ZORCOL WORKDIR\n");
+                             "--gltf-only | --img-only] ZORCOL WORKDIR\n");
         return 2;
     }
     const std::string zorcol = fs::absolute(positional[0]).string();
@@ -294,44 +363,17 @@ int main(int argc, char** argv) {
         return 0;
     }
 
+    // The glTF rows take the GTA archive only.
     std::vector<Archive> archives;
-    for (const FormatRow& row : kFormats) archives.push_back(archiveOf(row, work / "archives", megabytes));
+    for (const FormatRow& row : kFormats)
+        if (!gltfOnly || row.format == Format::gta) archives.push_back(archiveOf(row, work / "archives", megabytes));
 
-    if (!checkOnly) {
-        std::printf("\nconvert: best of %d, page cache warm; ratio = zorcol / cat, synced = zorcol / (cat && sync);\n"
-                    "cpu s = zorcol's user and system time\n",
-                    runs);
-        std::printf("%-8s %-5s %9s %8s %9s %9s %7s %7s %11s %7s %7s %9s\n", "format", "to", "input MB", "models",
-                    "output MB", "zorcol s", "cat s", "ratio", "cat+sync s", "synced", "cpu s", "peak MiB");
-        for (const Archive& archive : archives) {
-            for (const char* version : {"col2", "coll", "col3"}) {
-                const Best best = convertBeside(zorcol, archive, version, work / "out", runs);
-                std::printf("%-8s %-5s %9.1f %8u %9.1f %9.3f %7.3f %7.2f %11.3f %7.2f %7.3f %9.1f\n", archive.row->name,
-                            version, archive.megabytes, archive.models, best.outputMegabytes, best.zorcol.seconds,
-                            best.cat.seconds, best.zorcol.seconds / best.cat.seconds, best.syncedCat.seconds,
-                            best.zorcol.seconds / best.syncedCat.seconds, best.zorcol.processorSeconds,
-                            static_cast<double>(best.zorcol.peakKibibytes) / 1024);
-                std::fflush(stdout);
-            }
-        }
-    }
+    if (!gltfOnly && !checkOnly) convertEach(zorcol, archives, work, runs);
     if (convertOnly) return 0;
-
-    std::printf("\ncheck (each model clean, nothing printed): best of %d beside cat of the same file; ratio = check / "
-                "cat;\ncpu s: check's processor time, user and system, which other work on the machine does not "
-                "lengthen\n",
-                runs);
-    std::printf("%-8s %9s %9s %10s %7s %7s %7s %9s\n", "format", "input MB", "check s", "check MB/s", "cat s", "ratio",
-                "cpu s", "peak MiB");
-    for (const Archive& archive : archives) {
-        const Best best = besideCat({zorcol, "check", archive.path}, fs::path(), archive, work / "out", runs);
-        std::printf("%-8s %9.1f %9.3f %10.1f %7.3f %7.2f %7.3f %9.1f\n", archive.row->name, archive.megabytes,
-                    best.zorcol.seconds, archive.megabytes / best.zorcol.seconds, best.cat.seconds,
-                    best.zorcol.seconds / best.cat.seconds, best.zorcol.processorSeconds,
-                    static_cast<double>(best.zorcol.peakKibibytes) / 1024);
-        std::fflush(stdout);
-    }
+    if (!gltfOnly) checkEach(zorcol, archives, work, runs);
     if (checkOnly) return 0;
+    exportAndImport(zorcol, archives.front(), work, runs);
+    if (gltfOnly) return 0;
     imageArchiveRows(zorcol, work, runs);
 
     std::printf("\ndump and info (standard output to /dev/null): best of %d, input MB per second\n", runs);

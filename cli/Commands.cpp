@@ -3,7 +3,7 @@
 #include "app/ConversionRun.h"
 #include "app/EmbedRun.h"
 #include "app/FormatDetection.h"
-#include "app/GltfImport.h"
+#include "gltf/GltfImport.h"
 #include "app/MaterialDictionaries.h"
 #include "app/Messages.h"
 #include "app/ModelSearch.h"
@@ -207,6 +207,15 @@ namespace {
 
 using Warnings = std::vector<std::string>;
 
+// What a run tells of one input it wrote: what was lost, what was changed, and more.
+Warnings warningsOf(const ConversionResult& result, InputFormat format, const Warnings& more) {
+    Warnings warnings = lossWarnings(result.losses, format);
+    const Warnings changes = changeWarnings(result.changes);
+    warnings.insert(warnings.end(), changes.begin(), changes.end());
+    warnings.insert(warnings.end(), more.begin(), more.end());
+    return warnings;
+}
+
 // Writes the output of one input; a refusal that is not a failed conversion comes back as its
 // text. format is the format of the input (set by writeOne where it reads another file), for
 // the loss report; warnings beyond the loss report go into warnings.
@@ -298,15 +307,18 @@ int writeEach(const OutputSettings& settings, const OutputPathOf& outputPathOf, 
             continue;
         }
         ++written;
-        Warnings warnings = lossWarnings(result.losses, format);
-        warnings.insert(warnings.end(), moreWarnings.begin(), moreWarnings.end());
+        const Warnings warnings = warningsOf(result, format, moreWarnings);
         if (!warnings.empty()) ++withWarnings;
         if (!settings.quiet)
             for (const std::string& warning : warnings)
                 std::fprintf(stderr, msg::kInputWarning, input.c_str(), warning.c_str());
-        if (settings.verbose)
+        if (settings.verbose) {
             std::printf(msg::kConverted, input.c_str(), result.outputPath.c_str(),
                         countedText(result.modelCount, msg::kModelNoun, msg::kModelsNoun).c_str());
+            if (result.changes.faceGroupsBuilt != 0)
+                std::printf(msg::kFaceGroupsBuilt, input.c_str(),
+                            countedText(result.changes.faceGroupsBuilt, msg::kModelNoun, msg::kModelsNoun).c_str());
+        }
     }
     summarise();
     return failed == 0 ? kExitSuccess : kExitFailure;
@@ -357,10 +369,9 @@ int writeIntoImage(const OutputSettings& settings, Inputs kind, const WriteEntry
             const RunInput& input = inputs[i];
             InputFormat format = InputFormat::gta;
             ConversionResult result;
-            Warnings warnings;
-            writeEntry(input, out, format, result, warnings);
-            Warnings losses = lossWarnings(result.losses, format);
-            warnings.insert(warnings.begin(), losses.begin(), losses.end());
+            Warnings moreWarnings;
+            writeEntry(input, out, format, result, moreWarnings);
+            const Warnings warnings = warningsOf(result, format, moreWarnings);
             if (!warnings.empty()) ++withWarnings;
             std::fflush(stdout);
             if (!settings.quiet)
@@ -415,20 +426,17 @@ int runConvert(const ConvertSettings& settings) {
                               [&](const RunInput& input, WritableBinaryData& out, InputFormat& format,
                                   ConversionResult& result, Warnings&) {
                                   format = formatOf(input, settings.format, settings.verbose, stdout);
-                                  ConversionRequest request{format, input.source, std::string(), settings.mapMaterials};
-                                  request.version = settings.version;
-                                  request.recomputeBounds = settings.recomputeBounds;
-                                  request.buildFaceGroups = settings.buildFaceGroups;
+                                  const ConversionRequest request{format,          input.source,
+                                                                  std::string(),   settings.mapMaterials,
+                                                                  settings.version, settings.geometry};
                                   convertInto(request, dictionaries, out, result);
                               });
     }
     const auto convertOne = [&](const InputSource& input, InputFormat& format, ConversionResult& result, Warnings&) {
         if (!outputDirectoryAllowed(format, input.namedLike(), settings.outputDirectory))
             return std::optional<std::string>(msg::kSameDirectory);
-        ConversionRequest request{format, input, settings.outputDirectory, settings.mapMaterials};
-        request.version = settings.version;
-        request.recomputeBounds = settings.recomputeBounds;
-        request.buildFaceGroups = settings.buildFaceGroups;
+        const ConversionRequest request{
+            format, input, settings.outputDirectory, settings.mapMaterials, settings.version, settings.geometry};
         convertFile(request, dictionaries, result);
         return std::optional<std::string>();
     };
@@ -449,15 +457,16 @@ int runImport(const ImportSettings& settings) {
                               [&](const RunInput& input, WritableBinaryData& out, InputFormat&,
                                   ConversionResult& result, Warnings& warnings) {
                                   ImportResult imported;
-                                  importInto(ImportRequest{input.source.path, std::string(), settings.version}, out,
-                                             imported);
+                                  const ImportRequest request{input.source.path, std::string(), settings.version,
+                                                              settings.geometry};
+                                  importInto(request, out, imported);
                                   result = imported.conversion;
                                   warnings = importWarnings(imported.import);
                               });
     }
     const auto importOne = [&](const InputSource& input, InputFormat&, ConversionResult& result, Warnings& warnings) {
         ImportResult imported;
-        importFile(ImportRequest{input.path, settings.outputDirectory, settings.version}, imported);
+        importFile(ImportRequest{input.path, settings.outputDirectory, settings.version, settings.geometry}, imported);
         result = imported.conversion;
         warnings = importWarnings(imported.import);
         return std::optional<std::string>();

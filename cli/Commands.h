@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/ConversionRun.h"
 #include "app/EmbedRun.h"
 #include "app/InputFormat.h"
 #include "app/OutputVersion.h"
@@ -30,13 +31,13 @@ struct ConvertSettings : OutputSettings {
     bool mapMaterials = false;
     std::string dictionaryPath;  // empty: the format's default dictionary
     OutputVersion version = OutputVersion::col2;
-    bool recomputeBounds = false;
-    bool buildFaceGroups = false;
+    GeometryChoices geometry;
 };
 
 // Inputs are glTF scenes; format is unused.
 struct ImportSettings : OutputSettings {
     OutputVersion version = OutputVersion::col2;
+    GeometryChoices geometry = ImportRequest::importedGeometry();
 };
 
 // The inputs are DFF files; format is the format of collisionPath.

@@ -9,6 +9,7 @@ inline constexpr char kInputWarning[] = "warning: %s: %s\n";
 inline constexpr char kDictionaryWarning[] = "warning: %s: %s; converting without material mapping\n";
 inline constexpr char kHint[] = "hint: %s looks like %s; try %s\n";
 inline constexpr char kConverted[] = "%s -> %s: %s\n";
+inline constexpr char kFaceGroupsBuilt[] = "%s: face groups built for %s\n";
 // After a failure: the models written before it are in the output, which names the input's bytes they came from.
 inline constexpr char kKeptBeforeFailure[] =
     "%s: %s holds the %s read before the failure, of the input's first %u bytes\n";
@@ -66,7 +67,12 @@ inline constexpr char kVersionHelp[] =
 inline constexpr char kRecomputeBoundsHelp[] =
     "compute each model's bounds from its vertices, spheres and boxes instead of keeping the input's";
 inline constexpr char kFaceGroupsHelp[] =
-    "give meshes of more than 80 faces face groups (col2 and col3), as the game's own files have";
+    "give meshes of more than 80 faces face groups (col2 and col3), as the game's own files have, where they have "
+    "none; --face-groups=rebuild replaces those they have";
+inline constexpr char kFaceGroupsValue[] = "takes no value, or =rebuild";
+inline constexpr char kWeldHelp[] = "merge the vertices that the output stores at one position into one";
+inline constexpr char kDropDegenerateHelp[] =
+    "drop the faces that merging vertices leaves with fewer than three different vertices";
 inline constexpr char kInputsHelp[] = "input files";
 inline constexpr char kInputHelp[] = "input file";
 inline constexpr char kLookupHelp[] =
@@ -140,6 +146,12 @@ inline constexpr char kImportHelp[] =
     "import each INPUT, a glTF scene (.glb or .gltf), into the GTA collision archive DIR/<input name without its "
     "last extension>.col";
 inline constexpr char kImportVerboseHelp[] = "print one line per imported file";
+inline constexpr char kImportRecomputeBoundsHelp[] =
+    "compute each model's bounds from its vertices, spheres and boxes instead of taking those of the scene's "
+    "bounds nodes";
+inline constexpr char kNoWeldHelp[] =
+    "keep the scene's vertices as they are; without it, the vertices that the output stores at one position are "
+    "merged into one";
 inline constexpr char kSceneInputsHelp[] = "glTF files (.glb or .gltf)";
 
 }  // namespace msg

@@ -93,6 +93,28 @@ void addOutputOptions(CLI::App& command, OutputSettings& settings) {
     command.add_option("--img-version", settings.imageVersion, msg::kImageVersionHelp)->check(CLI::IsMember({1u, 2u}));
 }
 
+// --face-groups alone, or --face-groups=rebuild.
+void addFaceGroupsOption(CLI::App& command, std::string& value) {
+    command.add_flag("--face-groups", value, msg::kFaceGroupsHelp)
+        ->check(
+            [](const std::string& text) {
+                return text == "true" || text == "rebuild" ? std::string() : msg::kFaceGroupsValue;
+            },
+            "");
+}
+
+FaceGroupsRule faceGroupsRule(const std::string& value) {
+    if (value.empty()) return FaceGroupsRule::keep;
+    return value == "rebuild" ? FaceGroupsRule::rebuild : FaceGroupsRule::buildWhereMissing;
+}
+
+// --face-groups for a version that holds none is a usage error.
+bool faceGroupsFit(const GeometryChoices& geometry, OutputVersion version) {
+    if (geometry.faceGroups == FaceGroupsRule::keep || versionInfo(version).holdsFaceGroups) return true;
+    std::fprintf(stderr, msg::kFaceGroupsNeedVersion, versionInfo(version).name);
+    return false;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -114,8 +136,12 @@ int main(int argc, char** argv) {
     convertCommand->add_flag("-q,--quiet", convert.quiet, msg::kQuietHelp);
     std::string version = "col2";
     convertCommand->add_option("-t,--to", version, msg::kVersionHelp)->check(checkVersion, "VERSION");
-    convertCommand->add_flag("--recompute-bounds", convert.recomputeBounds, msg::kRecomputeBoundsHelp);
-    convertCommand->add_flag("--face-groups", convert.buildFaceGroups, msg::kFaceGroupsHelp);
+    convertCommand->add_flag("--recompute-bounds", convert.geometry.recomputeBounds, msg::kRecomputeBoundsHelp);
+    std::string convertFaceGroups;
+    addFaceGroupsOption(*convertCommand, convertFaceGroups);
+    CLI::Option* weld = convertCommand->add_flag("--weld", convert.geometry.weld, msg::kWeldHelp);
+    convertCommand->add_flag("--drop-degenerate", convert.geometry.dropDegenerateFaces, msg::kDropDegenerateHelp)
+        ->needs(weld);
     convertCommand->add_option("INPUT", convert.inputs, msg::kInputsHelp)->required();
 
     OutputSettings exportSettings;
@@ -133,6 +159,14 @@ int main(int argc, char** argv) {
     addOutputOptions(*importCommand, importSettings);
     importCommand->add_flag("-v,--verbose", importSettings.verbose, msg::kImportVerboseHelp);
     importCommand->add_flag("-q,--quiet", importSettings.quiet, msg::kQuietHelp);
+    importCommand->add_flag("--recompute-bounds", importSettings.geometry.recomputeBounds,
+                            msg::kImportRecomputeBoundsHelp);
+    std::string importFaceGroups;
+    addFaceGroupsOption(*importCommand, importFaceGroups);
+    bool noWeld = false;
+    CLI::Option* noWeldOption = importCommand->add_flag("--no-weld", noWeld, msg::kNoWeldHelp);
+    importCommand->add_flag("--drop-degenerate", importSettings.geometry.dropDegenerateFaces, msg::kDropDegenerateHelp)
+        ->excludes(noWeldOption);
     importCommand->add_option("INPUT", importSettings.inputs, msg::kSceneInputsHelp)->required();
     // A scene names its models and surfaces itself: no dictionary or .ide file is read.
     importCommand->footer("");
@@ -237,10 +271,8 @@ int main(int argc, char** argv) {
     if (*convertCommand) {
         convert.format = formatFrom(format);
         parseOutputVersion(version, convert.version);
-        if (convert.buildFaceGroups && !versionInfo(convert.version).holdsFaceGroups) {
-            std::fprintf(stderr, msg::kFaceGroupsNeedVersion, versionInfo(convert.version).name);
-            return kExitUsage;
-        }
+        convert.geometry.faceGroups = faceGroupsRule(convertFaceGroups);
+        if (!faceGroupsFit(convert.geometry, convert.version)) return kExitUsage;
         if (convert.outputDirectory.empty() && convert.imageOutput.empty()) {
             std::fprintf(stderr, msg::kNeedsOutput, "convert");
             return kExitUsage;
@@ -259,6 +291,9 @@ int main(int argc, char** argv) {
             return kExitUsage;
         }
         parseOutputVersion(importVersion, importSettings.version);
+        importSettings.geometry.faceGroups = faceGroupsRule(importFaceGroups);
+        importSettings.geometry.weld = !noWeld;
+        if (!faceGroupsFit(importSettings.geometry, importSettings.version)) return kExitUsage;
         return runImport(importSettings);
     }
     if (*listCommand) return runImgList(imgArchives, imgJson);

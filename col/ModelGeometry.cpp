@@ -1,5 +1,7 @@
 #include "col/ModelGeometry.h"
 
+#include "col/Conversions.h"
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -86,7 +88,7 @@ double farthestCorner(const Vertex& center, const Box& box) {
     return std::sqrt(sum);
 }
 
-void recomputeBounds(CollisionModel& model) {
+bool recomputeBounds(CollisionModel& model) {
     Extent extent;
     for (const Vertex& v : model.vertices) {
         const double point[3] = {v.x, v.y, v.z};
@@ -100,10 +102,7 @@ void recomputeBounds(CollisionModel& model) {
         const Span span = spanOf(box.shape);
         extent.add(span.low, span.high);
     }
-    if (extent.empty) {
-        model.bounds = ColBounds{};
-        return;
-    }
+    if (extent.empty) return false;
 
     ColBounds bounds;
     bounds.min = Vertex{floatAtMost(extent.min[0]), floatAtMost(extent.min[1]), floatAtMost(extent.min[2])};
@@ -119,6 +118,55 @@ void recomputeBounds(CollisionModel& model) {
     for (const ColObject<Box>& box : model.boxes) radius = std::max(radius, farthestCorner(bounds.center, box.shape));
     bounds.radius = floatAtLeast(radius);
     model.bounds = bounds;
+    return true;
+}
+
+bool boundsEnclose(const CollisionModel& model, double tolerance) {
+    const ColBounds& b = model.bounds;
+    const auto inBox = [&](const double low[3], const double high[3]) {
+        return low[0] >= b.min.x - tolerance && low[1] >= b.min.y - tolerance && low[2] >= b.min.z - tolerance &&
+               high[0] <= b.max.x + tolerance && high[1] <= b.max.y + tolerance && high[2] <= b.max.z + tolerance;
+    };
+    const double reach = double{b.radius} + tolerance;
+    for (const Vertex& v : model.vertices) {
+        const double point[3] = {v.x, v.y, v.z};
+        if (!inBox(point, point) || !(distance(b.center, v) <= reach)) return false;
+    }
+    for (const ColObject<Sphere>& sphere : model.spheres) {
+        const Vertex& c = sphere.shape.center;
+        const double r = radiusOf(sphere.shape);
+        const double low[3] = {c.x - r, c.y - r, c.z - r};
+        const double high[3] = {c.x + r, c.y + r, c.z + r};
+        if (!inBox(low, high) || !(distance(b.center, c) + r <= reach)) return false;
+    }
+    for (const ColObject<Box>& box : model.boxes) {
+        const Vertex& a = box.shape.min;
+        const Vertex& z = box.shape.max;
+        const double low[3] = {std::min(a.x, z.x), std::min(a.y, z.y), std::min(a.z, z.z)};
+        const double high[3] = {std::max(a.x, z.x), std::max(a.y, z.y), std::max(a.z, z.z)};
+        if (!inBox(low, high) || !(farthestCorner(b.center, box.shape) <= reach)) return false;
+    }
+    return true;
+}
+
+namespace {
+
+void roundToSteps(ZorContainer<Vertex>& vertices) {
+    using conversions::kFixPointScale;
+    for (Vertex& v : vertices) {
+        for (float* coordinate : {&v.x, &v.y, &v.z}) {
+            if (!fitsFixPoint128(*coordinate)) continue;
+            const double step = std::clamp(std::round(double{*coordinate} * kFixPointScale), -32768.0, 32767.0);
+            *coordinate = static_cast<float>(step / kFixPointScale) + 0.0f;
+        }
+    }
+}
+
+}  // namespace
+
+void roundToFixedPointSteps(CollisionModel& model) {
+    roundToSteps(model.vertices);
+    if (model.shadow) roundToSteps(model.shadow->vertices);
 }
 
 namespace {
@@ -193,11 +241,11 @@ void include(FaceGroup& group, const Vertex& v) {
 
 }  // namespace
 
-void buildFaceGroups(CollisionModel& model) {
+bool buildFaceGroups(CollisionModel& model) {
     const unsigned faceCount = model.faces.count();
     // startFace and endFace are 16-bit: the last face must be number 65535 or lower.
-    if (faceCount <= kFaceGroupThreshold || faceCount - 1 > 0xFFFF) return;
-    if (findMissingVertices(model.faces, model.vertices.count()).faces != 0) return;
+    if (faceCount <= kFaceGroupThreshold || faceCount - 1 > 0xFFFF) return false;
+    if (findMissingVertices(model.faces, model.vertices.count()).faces != 0) return false;
     const Vertex* vertices = model.vertices.data();
 
     std::vector<Point> centroids;
@@ -226,4 +274,5 @@ void buildFaceGroups(CollisionModel& model) {
     }
     model.faces.swap(faces);
     model.faceGroups.swap(groups);
+    return true;
 }

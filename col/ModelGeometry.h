@@ -51,13 +51,24 @@ inline constexpr unsigned kFaceGroupSize = 50;
 
 // Sets the bounds from the collision geometry: the box holds every vertex, sphere and box;
 // the sphere is centred on the box with the smallest radius that holds them all.
-// Lines and the shadow mesh do not count. A model without vertices, spheres and boxes
-// gets zero bounds.
-void recomputeBounds(CollisionModel& model);
+// Lines and the shadow mesh do not count. A model without vertices, spheres and boxes keeps
+// its bounds, as there is nothing to compute them from: false then.
+bool recomputeBounds(CollisionModel& model);
+
+// Whether the model's bounds hold every vertex, sphere and box, each within tolerance of
+// them (as recomputeBounds counts them). A model without geometry has bounds that do.
+bool boundsEnclose(const CollisionModel& model, double tolerance);
+
+// Moves every vertex coordinate of the mesh and the shadow mesh to the nearest step of
+// 1/128, which COL2 and COL3 store; the writer would cut them toward zero. A coordinate
+// beyond what they can hold is left for the writer to refuse, and one at their edge does
+// not round beyond it.
+void roundToFixedPointSteps(CollisionModel& model);
 
 // Splits a mesh of more than kFaceGroupThreshold faces into spatially compact face groups:
 // the faces are reordered so that each group is one contiguous range, and each group's
 // box holds its faces. Faces keep their vertex indices and surfaces; vertices stay in place.
 // Any other model is left as it is: a mesh at or below the threshold, one whose face
-// numbers the 16-bit group fields cannot hold, or one with a face whose vertex does not exist.
-void buildFaceGroups(CollisionModel& model);
+// numbers the 16-bit group fields cannot hold, or one with a face whose vertex does not
+// exist. True when the model got face groups.
+bool buildFaceGroups(CollisionModel& model);

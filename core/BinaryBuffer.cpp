@@ -58,15 +58,6 @@ void GrowingBuffer::write(const void* source, unsigned count) {
     bytes.insert(bytes.end(), first, first + count);
 }
 
-void GrowingBuffer::writeTo(WritableBinaryData& out) const {
-    constexpr std::size_t kLargestTransfer = 1u << 30;
-    for (std::size_t done = 0; done < bytes.size();) {
-        const std::size_t count = std::min(bytes.size() - done, kLargestTransfer);
-        out.write(bytes.data() + done, static_cast<unsigned>(count));
-        done += count;
-    }
-}
-
 void BinaryView::seek(unsigned offset) {
     if (offset >= size) throw ZorString(msg::kBufferSeek, 80, offset, size);
     position = offset;

@@ -36,8 +36,6 @@ private:
 class GrowingBuffer : public WritableBinaryData {
 public:
     void write(const void* source, unsigned count) override;
-    // Writes everything held to out, in transfers that each fit a count.
-    void writeTo(WritableBinaryData& out) const;
     const std::vector<unsigned char>& bytesHeld() const { return bytes; }
 
 private:

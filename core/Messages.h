@@ -25,6 +25,8 @@ inline constexpr char kFileSeek[] = "seek outside of file: no offset %u in file 
 inline constexpr char kFileSkip[] = "skip outside of file: can`t skip %u byte from position %u";
 inline constexpr char kSeekFailed[] = "seek failed";
 inline constexpr char kPrintFailed[] = "failed to print text to file";
+// The end of a list that names only its first entries.
+inline constexpr char kMoreNames[] = "%zu more";
 // An output is put in place only when it is whole.
 inline constexpr char kFileSync[] = "failed to write file %s to the disk";
 inline constexpr char kFileReplace[] = "failed to rename the finished output to %s";

@@ -1,5 +1,9 @@
 #include "core/TextLists.h"
 
+#include "core/EscapedText.h"
+#include "core/Messages.h"
+#include "core/ZorString.h"
+
 #include <algorithm>
 
 std::string listedText(const std::vector<std::string>& items, const char* conjunction) {
@@ -9,6 +13,27 @@ std::string listedText(const std::vector<std::string>& items, const char* conjun
         text += items[i];
     }
     return text;
+}
+
+std::string quotedNames(const std::vector<std::string>& names, std::size_t total) {
+    std::vector<std::string> shown;
+    for (const std::string& name : names) {
+        if (shown.size() == kNamesShown) break;
+        shown.push_back("\"" + escapedText(name.c_str()) + "\"");
+    }
+    if (total > shown.size()) shown.push_back(ZorString(msg::kMoreNames, 32, total - shown.size()).text());
+    return listedText(shown, "and");
+}
+
+std::string quotedNames(const std::vector<std::string>& names) { return quotedNames(names, names.size()); }
+
+std::string quotedNames(const std::set<std::string>& names) {
+    std::vector<std::string> first;
+    for (const std::string& name : names) {
+        if (first.size() == kNamesShown) break;
+        first.push_back(name);
+    }
+    return quotedNames(first, names.size());
 }
 
 std::string listedNumbers(const std::bitset<256>& numbers) {

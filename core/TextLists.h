@@ -1,11 +1,22 @@
 #pragma once
 
 #include <bitset>
+#include <cstddef>
+#include <set>
 #include <string>
 #include <vector>
 
 // Items joined for a sentence: "a", "a or b", "a, b or c" with the conjunction "or".
 std::string listedText(const std::vector<std::string>& items, const char* conjunction);
+
+// At most this many names in a message, then how many more there are.
+constexpr std::size_t kNamesShown = 8;
+
+// Names in double quotes, escaped as escapedText does, the first kNamesShown of them and
+// then how many more: "\"a\", \"b\" and 3 more". names are the first of total names.
+std::string quotedNames(const std::vector<std::string>& names, std::size_t total);
+std::string quotedNames(const std::vector<std::string>& names);
+std::string quotedNames(const std::set<std::string>& names);
 
 // The numbers set in numbers, joined for a sentence: "3", "3 and 7", "3, 7 and 12".
 std::string listedNumbers(const std::bitset<256>& numbers);

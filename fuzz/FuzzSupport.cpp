@@ -2,10 +2,10 @@
 
 #include "app/ConversionRun.h"
 #include "app/FormatDetection.h"
-#include "app/GltfImport.h"
+#include "gltf/GltfImport.h"
 #include "col/ColMaterialDictionary.h"
 #include "core/StreamWindow.h"
-#include "app/GltfExport.h"
+#include "gltf/GltfExport.h"
 #include "app/OutputVersion.h"
 #include "app/RunInputs.h"
 #include "img/ImageArchiveWriter.h"
@@ -142,8 +142,11 @@ void convertEverywhere(ColFileReader& reader, ReadableBinaryData& input) {
     EveryOutputWriter writer;
     ModelChanges changes;
     for (const ColMaterialDictionary*& dictionary : changes.dictionaries) dictionary = &mapping();
-    changes.recomputeBounds = true;
-    changes.buildFaceGroups = true;
+    changes.weld = true;
+    changes.precision = VertexPrecision::fixedPoint;
+    changes.dropDegenerateFaces = true;
+    changes.bounds = BoundsRule::compute;
+    changes.faceGroups = FaceGroupsRule::rebuild;
     ConversionResult result;
     CheckingSource checked(reader);
     convertModels(checked, writer, changes, result);
@@ -213,17 +216,21 @@ int fuzzDff(const std::uint8_t* data, std::size_t size) {
 
 int fuzzImport(const std::uint8_t* data, std::size_t size) {
     try {
-        const GltfFile file(data, size, "input.gltf");
+        GltfFile file(data, size, "input.gltf");
         GltfModelReader reader(file);
         EveryOutputWriter writer;
         ModelChanges changes;
-        changes.recomputeBounds = true;
-        changes.buildFaceGroups = true;
+        changes.roundToFixedPointSteps = true;
+        changes.weld = true;
+        changes.precision = VertexPrecision::fixedPoint;
+        changes.bounds = BoundsRule::computeWhereTheyDoNotHold;
+        changes.faceGroups = FaceGroupsRule::buildWhereMissing;
         ConversionResult result;
         CheckingSource checked(reader);
         convertModels(checked, writer, changes, result);
         writer.finish();
         importWarnings(reader.report());
+        changeWarnings(result.changes);
     } catch (const ZorString&) {
     }
     return 0;

@@ -1,7 +1,7 @@
 // Writes the seed corpus of every fuzz target into DIRECTORY/<target>/: the bundled
 // samples, the sections the samples leave out, and a few inputs that promise more than
 // they hold.
-#include "app/GltfExport.h"
+#include "gltf/GltfExport.h"
 #include "core/FilePrefix.h"
 #include "fuzz/FuzzSupport.h"
 #include "samples/SampleFiles.h"

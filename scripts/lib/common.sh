@@ -23,8 +23,10 @@ ensure_packages() {
 
 BUILD_PACKAGES=(g++ cmake ninja-build pkg-config libcli11-dev nlohmann-json3-dev libtinygltf-dev libwxgtk3.2-dev)
 # nodejs brings npm, which installs the glTF validator into the build tree; assimp-utils writes
-# the glTF scene of another program that the import test reads.
-TEST_PACKAGES=(libgtest-dev libgmock-dev xvfb xauth imagemagick xdotool x11-utils nodejs assimp-utils)
+# the glTF scene of another program that the import test reads; Blender (with the NumPy its
+# glTF add-on needs) edits exports in background mode for the round-trip test.
+TEST_PACKAGES=(libgtest-dev libgmock-dev xvfb xauth imagemagick xdotool x11-utils nodejs assimp-utils blender
+               python3-numpy)
 # libFuzzer and the sanitizer runtimes of clang.
 FUZZ_PACKAGES=(clang libclang-rt-14-dev)
 # The mingw-w64 cross compiler and wine to run what it builds.

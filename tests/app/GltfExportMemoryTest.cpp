@@ -1,4 +1,4 @@
-#include "support/GltfExportMemory.h"
+#include "support/GltfMemory.h"
 #include "support/LargeArchives.h"
 #include "support/RealisticArchives.h"
 #include "support/TempDir.h"
@@ -19,7 +19,7 @@ TEST(GltfExportMemory, StaysBelowTwiceTheFileSize) {
     large::writeArchive(large::Format::gta, tiny, 12000);
     realistic::writeGtaArchive(realistic, 1500);
     for (const std::string& input : {tiny, realistic}) {
-        const GltfExportMemory memory = measureGltfExport(InputFormat::gta, input, input + ".glb");
+        const GltfMemory memory = measureGltfExport(InputFormat::gta, input, input + ".glb");
         if (!memory.measured()) GTEST_SKIP() << "no peak memory on this platform";
         EXPECT_LT(memory.ratio(), 2.0) << input << ": " << memory.peakKibibytes - memory.floorKibibytes
                                        << " KiB for a file of " << memory.fileBytes / 1024 << " KiB";

@@ -1,6 +1,8 @@
 // zorcol import: glTF scenes back into GTA archives, reported as convert and export report.
 #include "cli/CliRunner.h"
 #include "col/GTAColFileReader.h"
+#include "col/ModelGeometry.h"
+#include "core/TextLists.h"
 #include "support/GltfScenes.h"
 #include "support/GtaFixtures.h"
 #include "support/ImgFixtures.h"
@@ -23,18 +25,24 @@ using gltf_scene::Json;
 
 namespace {
 
-void expectVerticesNear(const ZorContainer<Vertex>& back, const ZorContainer<Vertex>& direct, const std::string& what) {
-    ASSERT_EQ(back.count(), direct.count()) << what;
-    for (unsigned i = 0; i < back.count(); ++i) {
-        EXPECT_NEAR(back[i].x, direct[i].x, 1.0 / 128) << what << " vertex " << i;
-        EXPECT_NEAR(back[i].y, direct[i].y, 1.0 / 128) << what << " vertex " << i;
-        EXPECT_NEAR(back[i].z, direct[i].z, 1.0 / 128) << what << " vertex " << i;
-    }
+// The bounds an import gives a model of direct: its own where they hold its geometry,
+// computed where they do not; and the names of those.
+ColBounds boundsOnImport(const CollisionModel& direct, std::vector<std::string>& computed) {
+    if (boundsEnclose(direct, 1.0 / 128)) return direct.bounds;
+    CollisionModel model = direct;
+    recomputeBounds(model);
+    computed.push_back("\"" + std::string(direct.name.text()) + "\"");
+    return model.bounds;
+}
+
+std::string boundsBytes(const ColBounds& bounds) {
+    return std::string(reinterpret_cast<const char*>(&bounds), sizeof bounds);
 }
 
 // Every bundled sample, exported and imported back as COL3, gives the models that a direct
-// conversion to COL3 gives, but for the bounds, which the import computes, and the face
-// groups, which the scene only draws (a warning names the model that had them).
+// conversion to COL3 gives: their faces at the same places (vertices shared by faces are
+// merged), their spheres and boxes, and their bounds, but for those bounds that do not hold
+// their geometry, which a warning names, and the face groups, which the scene only draws.
 TEST(Import, ExportedSamplesComeBackAsTheirDirectConversion) {
     const TempDir dir;
     const std::string samples = ZORCOL_SAMPLES_DIR;
@@ -56,34 +64,42 @@ TEST(Import, ExportedSamplesComeBackAsTheirDirectConversion) {
         const CommandResult direct =
             runZorcol({"convert", "-q", "--to", "col3", "-o", folder + "/direct", sample}, samples);
         ASSERT_EQ(direct.status, 0) << sample << direct.err;
-        const CommandResult imported =
-            runZorcol({"import", "--to", "col3", "-o", folder + "/back", folder + "/glb/" + name + ".glb"}, samples);
+        const std::string scene = folder + "/glb/" + name + ".glb";
+        const CommandResult imported = runZorcol({"import", "--to", "col3", "-o", folder + "/back", scene}, samples);
         ASSERT_EQ(imported.status, 0) << sample << imported.err;
-        EXPECT_EQ(imported.err, c.withFaceGroups == nullptr
-                                    ? ""
-                                    : "warning: " + folder + "/glb/" + name +
-                                          ".glb: face groups are drawn in the scene and not read, for \"" +
-                                          c.withFaceGroups + "\"; convert --face-groups builds new ones\n")
-            << sample;
 
         const std::vector<CollisionModel> back = readModels(folder + "/back/" + name + ".col");
         const std::vector<CollisionModel> expected = readModels(folder + "/direct/" + name + ".col");
         ASSERT_EQ(back.size(), expected.size()) << sample;
+        std::vector<std::string> computed;
         for (std::size_t i = 0; i < back.size(); ++i) {
             const std::string what = std::string(sample) + " model " + std::to_string(i);
             EXPECT_STREQ(back[i].name.text(), expected[i].name.text()) << what;
             EXPECT_EQ(bytesOfAll(back[i].spheres), bytesOfAll(expected[i].spheres)) << what;
             EXPECT_EQ(bytesOfAll(back[i].boxes), bytesOfAll(expected[i].boxes)) << what;
-            expectVerticesNear(back[i].vertices, expected[i].vertices, what);
-            EXPECT_EQ(sortedFaces(back[i].faces), sortedFaces(expected[i].faces)) << what;
+            EXPECT_EQ(facesByPosition(back[i].vertices, back[i].faces),
+                      facesByPosition(expected[i].vertices, expected[i].faces))
+                << what;
+            EXPECT_LE(back[i].vertices.count(), expected[i].vertices.count()) << what;
+            EXPECT_EQ(boundsBytes(back[i].bounds), boundsBytes(boundsOnImport(expected[i], computed))) << what;
             ASSERT_EQ(back[i].shadow != nullptr, expected[i].shadow != nullptr) << what;
             if (expected[i].shadow) {
-                expectVerticesNear(back[i].shadow->vertices, expected[i].shadow->vertices, what + " shadow");
-                EXPECT_EQ(sortedFaces(back[i].shadow->faces), sortedFaces(expected[i].shadow->faces)) << what;
+                EXPECT_EQ(facesByPosition(back[i].shadow->vertices, back[i].shadow->faces),
+                          facesByPosition(expected[i].shadow->vertices, expected[i].shadow->faces))
+                    << what;
                 ++shadows;
             }
             ++models;
         }
+        std::string warnings;
+        if (!computed.empty())
+            warnings += "warning: " + scene +
+                        ": bounds computed from the geometry, where the scene has no bounds nodes that hold it: " +
+                        listedText(computed, "and") + "\n";
+        if (c.withFaceGroups != nullptr)
+            warnings += "warning: " + scene + ": face groups are drawn in the scene and not read, for \"" +
+                        c.withFaceGroups + "\"; convert --face-groups builds new ones\n";
+        EXPECT_EQ(imported.err, warnings) << sample;
     }
     EXPECT_EQ(models, 11u);
     EXPECT_EQ(shadows, 1u);
@@ -122,7 +138,10 @@ TEST(Import, ReadsWhatAnotherProgramWrote) {
 
     const CommandResult imported = runZorcol({"import", "-o", "out", "box.gltf"}, dir.path().string());
     ASSERT_EQ(imported.status, 0) << imported.err;
-    EXPECT_EQ(imported.err, "");
+    // Without bounds nodes, its bounds are computed.
+    EXPECT_EQ(imported.err,
+              "warning: box.gltf: bounds computed from the geometry, where the scene has no bounds nodes that hold it: "
+              "\"box\"\n");
     const std::vector<CollisionModel> models = readModels(dir.file("out/box.col"));
     ASSERT_EQ(models.size(), 1u);
     const CollisionModel& box = models[0];
@@ -140,7 +159,9 @@ TEST(Import, ReadsWhatAnotherProgramWrote) {
     dir.write("stone.gltf", before);
     const CommandResult stone = runZorcol({"import", "-o", "out", "stone.gltf"}, dir.path().string());
     EXPECT_EQ(stone.status, 0);
-    EXPECT_EQ(stone.err, "warning: stone.gltf: materials that name no surface, read as surface 0: \"stone\"\n");
+    EXPECT_EQ(stone.err,
+              "warning: stone.gltf: bounds computed from the geometry, where the scene has no bounds nodes that hold "
+              "it: \"box\"\nwarning: stone.gltf: materials that name no surface, read as surface 0: \"stone\"\n");
 #endif
 }
 
@@ -160,16 +181,19 @@ TEST(Import, RefusesAndReportsAsConvertDoes) {
     EXPECT_EQ(result.status, 1);
     EXPECT_EQ(result.out, good + " -> " + (fs::path("out") / "good.col").string() + ": 1 model\n" + first + " -> " +
                               (fs::path("out") / "wall.col").string() + ": 1 model\n");
+    const std::string computed =
+        ": bounds computed from the geometry, where the scene has no bounds nodes that hold it: \"wall\"\n";
     EXPECT_EQ(result.err,
               "warning: " + good + ": shadow meshes left out: 1, with 2 faces; COL2 holds no shadow mesh\n" +
-                  "warning: " + good + ": materials that name no surface, read as surface 0: \"Material.001\"\n" + bad +
+                  "warning: " + good + computed + "warning: " + good +
+                  ": materials that name no surface, read as surface 0: \"Material.001\"\n" + bad +
                   ": convertion failed: node \"wall\" has a primitive of lines, which can not be collision faces: "
                   "only triangles can\n" +
                   "warning: " + first + ": shadow meshes left out: 1, with 2 faces; COL2 holds no shadow mesh\n" +
-                  second + ": the output file " + (fs::path("out") / "wall.col").string() +
-                  " would replace the output of " + first + "; convert one of them into another directory\n" + archive +
-                  ": convertion failed: " + archive + " is not a glTF file\n" +
-                  "converted 2 of 5 files, 3 failed, 2 with warnings\n");
+                  "warning: " + first + computed + second + ": the output file " +
+                  (fs::path("out") / "wall.col").string() + " would replace the output of " + first +
+                  "; convert one of them into another directory\n" + archive + ": convertion failed: " + archive +
+                  " is not a glTF file\n" + "converted 2 of 5 files, 3 failed, 2 with warnings\n");
     EXPECT_TRUE(fs::exists(dir.file("out/good.col")));
     EXPECT_TRUE(fs::exists(dir.file("out/wall.col")));
     EXPECT_FALSE(fs::exists(dir.file("out/lines.col")));

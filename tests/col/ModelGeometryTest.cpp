@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <limits>
 #include <string>
@@ -64,20 +65,27 @@ TEST(ModelGeometry, RecomputedBoundsHoldEverythingWithTheSmallestCentredSphere) 
         std::function<void(CollisionModel&)> fill;
         ColBounds expected;
     };
+    const ColBounds kept{{-9, -9, -9}, {9, 9, 9}, {1, 1, 1}, 99};
     const Case cases[] = {
-        {"empty model: zero bounds", [](CollisionModel&) {}, ColBounds{}},
+        // Without geometry there is nothing to compute from: the bounds are kept.
+        {"empty model: bounds kept", [](CollisionModel&) {}, kept},
         {"lines and a shadow mesh do not count",
          [](CollisionModel& m) {
              m.lines = PrintableColContainer<Line>{{{0, 0, 0}, {50, 50, 50}}};
              m.shadow = std::make_unique<ShadowMesh>();
              m.shadow->vertices = PrintableColContainer<Vertex>{{-40, 0, 0}};
          },
-         ColBounds{}},
-        {"one vertex: a point", [](CollisionModel& m) { m.vertices = PrintableColContainer<Vertex>{{1, 2, 3}}; },
+         kept},
+        {"one vertex: a point",
+         [](CollisionModel& m) {
+             m.vertices = PrintableColContainer<Vertex>{{1, 2, 3}};
+         },
          ColBounds{{1, 2, 3}, {1, 2, 3}, {1, 2, 3}, 0}},
         // All three vertices lie on the sphere.
         {"vertices only",
-         [](CollisionModel& m) { m.vertices = PrintableColContainer<Vertex>{{0, 0, 0}, {2, 0, 0}, {0, 4, 0}}; },
+         [](CollisionModel& m) {
+             m.vertices = PrintableColContainer<Vertex>{{0, 0, 0}, {2, 0, 0}, {0, 4, 0}};
+         },
          ColBounds{{0, 0, 0}, {2, 4, 0}, {1, 2, 0}, std::sqrt(5.0f)}},
         // The spheres touch the bounding sphere, which is smaller than the one through the box's corners.
         {"spheres only",
@@ -104,9 +112,10 @@ TEST(ModelGeometry, RecomputedBoundsHoldEverythingWithTheSmallestCentredSphere) 
     };
     for (const Case& c : cases) {
         CollisionModel model;
-        model.bounds = ColBounds{{-9, -9, -9}, {9, 9, 9}, {1, 1, 1}, 99};
+        model.bounds = kept;
         c.fill(model);
-        recomputeBounds(model);
+        const bool computed = recomputeBounds(model);
+        EXPECT_EQ(computed, std::memcmp(&c.expected, &kept, sizeof kept) != 0) << c.label;
         const ColBounds& b = model.bounds;
         EXPECT_EQ(bytesOf(b.min), bytesOf(c.expected.min)) << c.label;
         EXPECT_EQ(bytesOf(b.max), bytesOf(c.expected.max)) << c.label;
@@ -124,6 +133,103 @@ TEST(ModelGeometry, RecomputedBoundsStayOutsideAfterRounding) {
     model.boxes = ColObjectContainer<ColObject<Box>>{box({-0.01f, 4.4f, 1.1f}, {0.03f, 9.9f, 1.7f})};
     recomputeBounds(model);
     expectBoundsHoldEverything(model, "rounded values");
+}
+
+TEST(ModelGeometry, BoundsEncloseWhatTheyHoldWithinTheTolerance) {
+    struct Case {
+        const char* label;
+        std::function<void(CollisionModel&)> fill;
+        bool enclosed;
+    };
+    // Bounds from 0 to 10 on every axis, the sphere around their centre reaching 8.6, short
+    // of their corners.
+    const Case cases[] = {
+        {"nothing to hold", [](CollisionModel&) {}, true},
+        {"vertex inside",
+         [](CollisionModel& m) {
+             m.vertices = PrintableColContainer<Vertex>{{1, 5, 5}};
+         },
+         true},
+        {"vertex out of the box within the tolerance",
+         [](CollisionModel& m) {
+             m.vertices = PrintableColContainer<Vertex>{{10.0078f, 5, 5}};
+         },
+         true},
+        {"vertex out of the box",
+         [](CollisionModel& m) {
+             m.vertices = PrintableColContainer<Vertex>{{10.01f, 5, 5}};
+         },
+         false},
+        {"vertex in the box, out of the sphere",
+         [](CollisionModel& m) {
+             m.vertices = PrintableColContainer<Vertex>{{10, 10, 10}};
+         },
+         false},
+        {"sphere reaching out of the box",
+         [](CollisionModel& m) {
+             m.spheres = ColObjectContainer<ColObject<Sphere>>{sphere({5, 5, 9.5f}, 1)};
+         },
+         false},
+        {"sphere inside",
+         [](CollisionModel& m) {
+             m.spheres = ColObjectContainer<ColObject<Sphere>>{sphere({5, 5, 5}, 4)};
+         },
+         true},
+        {"box with its corners swapped, inside",
+         [](CollisionModel& m) {
+             m.boxes = ColObjectContainer<ColObject<Box>>{box({7, 7, 7}, {3, 3, 3})};
+         },
+         true},
+        {"box reaching out of the sphere",
+         [](CollisionModel& m) {
+             m.boxes = ColObjectContainer<ColObject<Box>>{box({0, 0, 0}, {10, 10, 10})};
+         },
+         false},
+        {"a vertex that is not a number",
+         [](CollisionModel& m) {
+             m.vertices = PrintableColContainer<Vertex>{{std::numeric_limits<float>::quiet_NaN(), 5, 5}};
+         },
+         false},
+    };
+    for (const Case& c : cases) {
+        CollisionModel model;
+        model.bounds = ColBounds{{0, 0, 0}, {10, 10, 10}, {5, 5, 5}, 8.6f};
+        c.fill(model);
+        EXPECT_EQ(boundsEnclose(model, 1.0 / 128), c.enclosed) << c.label;
+    }
+}
+
+TEST(ModelGeometry, RoundsCoordinatesToTheNearestStepOfFixedPoint) {
+    const struct {
+        float coordinate;
+        float rounded;
+    } cases[] = {
+        {0.1f, 0.1015625f},          // 12.8 steps: 13, where cutting toward zero gives 12
+        {0.0059f, 0.0078125f},       // 0.76 steps: 1, not 0
+        {-0.0059f, -0.0078125f},     //
+        {0.0039f, 0},                // 0.4992 steps: 0, and not -0
+        {-0.0039f, 0},               //
+        {1.5f / 128, 2 / 128.0f},    // halves go away from zero
+        {-1.5f / 128, -2 / 128.0f},  //
+        {255.996f, 32767 / 128.0f},  // the nearest step is beyond the range: its last step
+        {-256.003f, -256},           //
+        {300, 300},                  // beyond the range: left for the writer to refuse
+        {-257, -257},                //
+        {7, 7},                      // on a step already
+    };
+    CollisionModel model;
+    model.vertices.create(sizeof cases / sizeof cases[0], nullptr);
+    model.shadow = std::make_unique<ShadowMesh>();
+    model.shadow->vertices.create(model.vertices.count(), nullptr);
+    for (unsigned i = 0; i < model.vertices.count(); ++i) {
+        model.vertices[i] = Vertex{cases[i].coordinate, 0, 1};
+        model.shadow->vertices[i] = Vertex{1, 0, cases[i].coordinate};
+    }
+    roundToFixedPointSteps(model);
+    for (unsigned i = 0; i < model.vertices.count(); ++i) {
+        EXPECT_EQ(bytesOf(model.vertices[i]), bytesOf(Vertex{cases[i].rounded, 0, 1})) << cases[i].coordinate;
+        EXPECT_EQ(bytesOf(model.shadow->vertices[i]), bytesOf(Vertex{1, 0, cases[i].rounded})) << cases[i].coordinate;
+    }
 }
 
 namespace {

@@ -25,20 +25,34 @@ inline std::string base64(const std::string& data) {
 
 inline std::string dataUri(const std::string& data) { return "data:application/octet-stream;base64," + base64(data); }
 
-// Four positions (bytes 0-47) and six 16-bit indices (48-59) of a quad.
+// Four positions (bytes 0-47) and six 16-bit indices (48-59) of a quad, then the six
+// points of an octahedron around 0 at 1 (60-131) and the eight corners of a cube from -1 to
+// 1 (132-227).
 inline std::string wallData() {
     const float positions[12] = {0, 0, 0, 1, 0, 0, 1, 0, 1, 0, 0, 1};
     const std::uint16_t indices[6] = {0, 1, 2, 0, 2, 3};
+    const float octahedron[18] = {1, 0, 0, -1, 0, 0, 0, 1, 0, 0, -1, 0, 0, 0, 1, 0, 0, -1};
+    float cube[24];
+    for (int i = 0; i < 24; ++i) cube[i] = (i / 3 >> i % 3) & 1 ? 1.0f : -1.0f;
     std::string data(reinterpret_cast<const char*>(positions), sizeof positions);
     data.append(reinterpret_cast<const char*>(indices), sizeof indices);
+    data.append(reinterpret_cast<const char*>(octahedron), sizeof octahedron);
+    data.append(reinterpret_cast<const char*>(cube), sizeof cube);
     return data;
 }
 
 // Buffer 0 holds wallData(); node "wall" draws its quad on material "surface 4", with a
-// sphere and a box on "surface 7 light 80" and a shadow that draws the wall's mesh again.
+// sphere (the octahedron, mesh 1) and a box (the cube, mesh 2) on "surface 7 light 80",
+// moved and scaled, and a shadow that draws the wall's mesh again.
 inline Json wall() {
-    const auto primitive = [](int material) {
-        return Json{{"attributes", {{"POSITION", 0}}}, {"indices", 1}, {"material", material}};
+    const auto shape = [](int positions) {
+        return Json{{"primitives", Json::array({{{"attributes", {{"POSITION", positions}}}, {"material", 1}}})}};
+    };
+    const auto accessor = [](int view, int count, const char* type, int component) {
+        return Json{{"bufferView", view}, {"componentType", component}, {"count", count}, {"type", type}};
+    };
+    const auto view = [](int offset, int length) {
+        return Json{{"buffer", 0}, {"byteOffset", offset}, {"byteLength", length}};
     };
     return Json{
         {"asset", {{"version", "2.0"}}},
@@ -47,23 +61,24 @@ inline Json wall() {
         {"nodes", Json::array({
                       {{"name", "wall"}, {"mesh", 0}, {"children", {1, 2, 3}}},
                       {{"name", "sphere 0"}, {"mesh", 1}, {"translation", {1, 2, 3}}, {"scale", {0.5, 0.5, 0.5}}},
-                      {{"name", "box 0"}, {"mesh", 1}, {"translation", {1, 1, 1}}, {"scale", {1, 2, 3}}},
+                      {{"name", "box 0"}, {"mesh", 2}, {"translation", {1, 1, 1}}, {"scale", {1, 2, 3}}},
                       {{"name", "shadow"}, {"mesh", 0}},
                   })},
         {"meshes",
-         Json::array({{{"primitives", Json::array({primitive(0)})}}, {{"primitives", Json::array({primitive(1)})}}})},
+         Json::array({
+             {{"primitives", Json::array({{{"attributes", {{"POSITION", 0}}}, {"indices", 1}, {"material", 0}}})}},
+             shape(2),
+             shape(3),
+         })},
         {"materials", Json::array({{{"name", "surface 4"}}, {{"name", "surface 7 light 80"}}})},
-        {"accessors", Json::array({
-                          {{"bufferView", 0}, {"componentType", 5126}, {"count", 4}, {"type", "VEC3"}},
-                          {{"bufferView", 1}, {"componentType", 5123}, {"count", 6}, {"type", "SCALAR"}},
-                      })},
-        {"bufferViews", Json::array({{{"buffer", 0}, {"byteOffset", 0}, {"byteLength", 48}},
-                                     {{"buffer", 0}, {"byteOffset", 48}, {"byteLength", 12}}})},
-        {"buffers", Json::array({{{"byteLength", 60}, {"uri", dataUri(wallData())}}})},
+        {"accessors", Json::array({accessor(0, 4, "VEC3", 5126), accessor(1, 6, "SCALAR", 5123),
+                                   accessor(2, 6, "VEC3", 5126), accessor(3, 8, "VEC3", 5126)})},
+        {"bufferViews", Json::array({view(0, 48), view(48, 12), view(60, 72), view(132, 96)})},
+        {"buffers", Json::array({{{"byteLength", 228}, {"uri", dataUri(wallData())}}})},
     };
 }
 
-// A second buffer of 1200 zero bytes, seen through buffer view 2.
+// A second buffer of 1200 zero bytes, seen through buffer view 4.
 inline void addZeros(Json& scene) {
     scene["buffers"].push_back({{"byteLength", 1200}, {"uri", dataUri(std::string(1200, '\0'))}});
     scene["bufferViews"].push_back({{"buffer", 1}, {"byteLength", 1200}});

@@ -2,7 +2,7 @@
 // validator: more vertices than 16-bit indices can number, a name with bytes outside
 // printable ASCII, a degenerate face, an inverted box, a sphere of radius 0, a model with
 // nothing but spheres, a model with nothing at all, and an export of no model.
-#include "app/GltfExport.h"
+#include "gltf/GltfExport.h"
 
 #include <cstdio>
 #include <filesystem>

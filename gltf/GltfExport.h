@@ -72,7 +72,3 @@ private:
 
 // Adds every model of source to exporter, one at a time; returns their number.
 unsigned exportModels(ModelSource& source, GltfExport& exporter);
-
-// The material name of a surface: "surface N", then " flag F", " brightness B" and
-// " light L" for those that are not 0.
-std::string surfaceMaterialName(const ColSurface& surface);

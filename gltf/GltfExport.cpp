@@ -1,10 +1,11 @@
-#include "app/GltfExport.h"
+#include "gltf/GltfExport.h"
 
-#include "app/Messages.h"
 #include "col/ModelGeometry.h"
 #include "core/AtomicOutputFile.h"
-#include "core/EscapedText.h"
+#include "core/ByteStore.h"
 #include "core/ShortestDecimal.h"
+#include "gltf/Messages.h"
+#include "gltf/SceneConvention.h"
 
 #include <nlohmann/json.hpp>
 #include <tiny_gltf.h>
@@ -18,6 +19,7 @@
 #include <map>
 #include <sstream>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 // The file is built one model at a time: each model's nodes, meshes, accessors and new
@@ -34,72 +36,6 @@ using Json = nlohmann::json;
 
 constexpr int kArrayBuffer = TINYGLTF_TARGET_ARRAY_BUFFER;
 constexpr int kElementArrayBuffer = TINYGLTF_TARGET_ELEMENT_ARRAY_BUFFER;
-
-// Bytes appended in blocks that never move, so growing never copies what is held.
-class ByteStore {
-public:
-    std::uint64_t size() const { return total; }
-
-    void append(const void* source, std::size_t count) {
-        const auto* bytes = static_cast<const char*>(source);
-        while (count != 0) {
-            if (blocks.empty() || blocks.back().used == blocks.back().capacity) addBlock();
-            Block& block = blocks.back();
-            const std::size_t part = std::min(count, block.capacity - block.used);
-            std::memcpy(block.data.get() + block.used, bytes, part);
-            block.used += part;
-            total += part;
-            bytes += part;
-            count -= part;
-        }
-    }
-
-    void append(const std::string& text) { append(text.data(), text.size()); }
-
-    // Zeroes up to the next multiple of four.
-    void align4() {
-        static const char zeros[4] = {};
-        append(zeros, (4 - total % 4) % 4);
-    }
-
-    void truncate(std::uint64_t newSize) {
-        while (!blocks.empty() && total - blocks.back().used >= newSize) {
-            total -= blocks.back().used;
-            blocks.pop_back();
-        }
-        if (!blocks.empty()) {
-            const std::uint64_t cut = total - newSize;
-            blocks.back().used -= static_cast<std::size_t>(cut);
-            total = newSize;
-        }
-    }
-
-    template <typename Visit>
-    void forEachBlock(Visit visit) const {
-        for (const Block& block : blocks)
-            if (block.used != 0) visit(block.data.get(), block.used);
-    }
-
-private:
-    struct Block {
-        std::unique_ptr<char[]> data;
-        std::size_t capacity;
-        std::size_t used;
-    };
-
-    // Small at first, so that small exports stay small.
-    void addBlock() {
-        const std::size_t capacity =
-            blocks.empty() ? kFirstBlock : std::min<std::size_t>(blocks.back().capacity * 2, kLargestBlock);
-        blocks.push_back(Block{std::unique_ptr<char[]>(new char[capacity]), capacity, 0});
-    }
-
-    static constexpr std::size_t kFirstBlock = 4096;
-    static constexpr std::size_t kLargestBlock = 1 << 20;
-
-    std::vector<Block> blocks;
-    std::uint64_t total = 0;
-};
 
 // Hands bytes to the output in transfers of at least 64 KiB where it can.
 class PieceWriter {
@@ -140,9 +76,6 @@ private:
     WritableBinaryData& out;
     std::vector<char> pending;
 };
-
-// The game is Z-up, glTF Y-up: (x, y, z) becomes (x, z, -y), a rotation, so windings keep.
-std::array<float, 3> yUp(const Vertex& v) { return {v.x, v.z, -v.y}; }
 
 // Each as the shortest decimal that reads back as the same float: short JSON, and an importer
 // that reads a double and keeps a float gets the model's own value.
@@ -197,7 +130,55 @@ struct UnitShapes {
     std::vector<std::array<float, 3>> cubeVertices;
     std::vector<std::uint16_t> cubeTriangles;
     std::vector<std::uint16_t> cubeEdges;
+    // Three circles around the axes, drawn as lines.
+    std::vector<std::array<float, 3>> circleVertices;
+    std::vector<std::uint16_t> circleEdges;
+    // Triangles without area along the edges of the cube and the circles, on their ends
+    // and the middle between them: kept by editors that drop meshes of lines only, and
+    // moved with the vertices when an editor applies a transform to them.
+    std::vector<std::array<float, 3>> flatCubeVertices;
+    std::vector<std::uint16_t> flatCubeTriangles;
+    std::vector<std::array<float, 3>> flatCircleVertices;
+    std::vector<std::uint16_t> flatCircleTriangles;
 };
+
+// For each edge (two indices into vertices), the triangle of its ends and its middle, on
+// those vertices followed by the middles.
+void buildFlatTriangles(const std::vector<std::array<float, 3>>& vertices, const std::vector<std::uint16_t>& edges,
+                        std::vector<std::array<float, 3>>& flatVertices, std::vector<std::uint16_t>& triangles) {
+    flatVertices = vertices;
+    for (std::size_t i = 0; i < edges.size(); i += 2) {
+        const auto& a = vertices[edges[i]];
+        const auto& b = vertices[edges[i + 1]];
+        triangles.push_back(edges[i]);
+        triangles.push_back(edges[i + 1]);
+        triangles.push_back(static_cast<std::uint16_t>(flatVertices.size()));
+        flatVertices.push_back({(a[0] + b[0]) / 2, (a[1] + b[1]) / 2, (a[2] + b[2]) / 2});
+    }
+}
+
+// Circles of 32 segments in the planes of two axes each; each passes through the points
+// where the unit sphere meets those axes, so that the circles span -1 to 1 on every axis.
+void buildCircles(UnitShapes& shapes) {
+    constexpr int kSegments = 32;
+    const double pi = std::acos(-1.0);
+    for (int plane = 0; plane < 3; ++plane) {
+        const auto first = static_cast<std::uint16_t>(shapes.circleVertices.size());
+        for (int k = 0; k < kSegments; ++k) {
+            const double angle = 2 * pi * k / kSegments;
+            // Exact at the quarters, where the circle meets the axes.
+            const auto exact = [](double value) { return std::fabs(value) < 1e-12 ? 0.0 : value; };
+            const auto along = static_cast<float>(k % 8 == 0 ? std::round(std::cos(angle)) : exact(std::cos(angle)));
+            const auto across = static_cast<float>(k % 8 == 0 ? std::round(std::sin(angle)) : exact(std::sin(angle)));
+            std::array<float, 3> point = {0, 0, 0};
+            point[static_cast<std::size_t>(plane)] = along;
+            point[static_cast<std::size_t>((plane + 1) % 3)] = across;
+            shapes.circleVertices.push_back(point);
+            shapes.circleEdges.push_back(static_cast<std::uint16_t>(first + k));
+            shapes.circleEdges.push_back(static_cast<std::uint16_t>(first + (k + 1) % kSegments));
+        }
+    }
+}
 
 // An icosahedron split once and pushed onto the unit sphere: 42 vertices, 80 triangles.
 void buildSphere(UnitShapes& shapes) {
@@ -209,9 +190,22 @@ void buildSphere(UnitShapes& shapes) {
                                         {1, 5, 9},  {5, 11, 4}, {11, 10, 2}, {10, 7, 6}, {7, 1, 8},
                                         {3, 9, 4},  {3, 4, 2},  {3, 2, 6},   {3, 6, 8},  {3, 8, 9},
                                         {4, 9, 5},  {2, 4, 11}, {6, 2, 10},  {8, 6, 7},  {9, 8, 1}};
+    // Points on an axis exactly at 1, and none farther: the radius is then exactly the
+    // scale, also as an importer measures it from the points.
     const auto normalised = [](std::array<float, 3> v) {
         const float length = std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
-        return std::array<float, 3>{v[0] / length, v[1] / length, v[2] / length};
+        std::array<float, 3> unit = {v[0] / length, v[1] / length, v[2] / length};
+        for (float& c : unit)
+            if (std::fabs(std::fabs(c) - 1) < 1e-6f) c = std::copysign(1.0f, c);
+        const auto squared = [&] {
+            return double{unit[0]} * unit[0] + double{unit[1]} * unit[1] + double{unit[2]} * unit[2];
+        };
+        while (squared() > 1) {
+            float& largest = *std::max_element(unit.begin(), unit.end(),
+                                               [](float a, float b) { return std::fabs(a) < std::fabs(b); });
+            largest = std::nextafter(largest, 0.0f);
+        }
+        return unit;
     };
     for (auto& v : vertices) v = normalised(v);
     std::map<std::pair<std::uint16_t, std::uint16_t>, std::uint16_t> middles;
@@ -255,6 +249,9 @@ const UnitShapes& unitShapes() {
         s.cubeTriangles = {1, 3, 7, 1, 7, 5, 0, 6, 2, 0, 4, 6, 2, 6, 7, 2, 7, 3,
                            0, 1, 5, 0, 5, 4, 4, 5, 7, 4, 7, 6, 0, 2, 3, 0, 3, 1};
         s.cubeEdges = {0, 1, 2, 3, 4, 5, 6, 7, 0, 2, 1, 3, 4, 6, 5, 7, 0, 4, 1, 5, 2, 6, 3, 7};
+        buildCircles(s);
+        buildFlatTriangles(s.cubeVertices, s.cubeEdges, s.flatCubeVertices, s.flatCubeTriangles);
+        buildFlatTriangles(s.circleVertices, s.circleEdges, s.flatCircleVertices, s.flatCircleTriangles);
         return s;
     }();
     return shapes;
@@ -267,15 +264,6 @@ tinygltf::Node namedNode(std::string name) {
 }
 
 }  // namespace
-
-
-std::string surfaceMaterialName(const ColSurface& surface) {
-    std::string name = "surface " + std::to_string(surface.material);
-    if (surface.flag != 0) name += " flag " + std::to_string(surface.flag);
-    if (surface.brightness != 0) name += " brightness " + std::to_string(surface.brightness);
-    if (surface.light != 0) name += " light " + std::to_string(surface.light);
-    return name;
-}
 
 class GltfExport::Scene {
 public:
@@ -302,9 +290,12 @@ private:
         int nodes = 0, meshes = 0, accessors = 0, materials = 0;
         std::vector<View> views;
         int currentView[2] = {-1, -1};
+        // The accessors and meshes of the unit shapes, once added.
         int spherePositions = -1, sphereTriangles = -1;
         int cubePositions = -1, cubeTriangles = -1, cubeEdges = -1;
-        int edgeMesh = -1;
+        int circlePositions = -1, circleEdges = -1;
+        int flatCubePositions = -1, flatCubeTriangles = -1, flatCirclePositions = -1, flatCircleTriangles = -1;
+        int edgeMesh = -1, boundsBoxMesh = -1, boundsSphereMesh = -1;
         GltfExportReport report;
     };
 
@@ -351,9 +342,15 @@ private:
                         bool& regrouped);
     int sphereMesh(Fragment& f, const ColSurface& surface);
     int boxMesh(Fragment& f, const ColSurface& surface);
+    int sharedPositions(Fragment& f, int& accessor, const std::vector<std::array<float, 3>>& positions);
+    int sharedIndices(Fragment& f, int& accessor, const std::vector<std::uint16_t>& indices);
+    // A mesh of lines, and of flat triangles when given, made once into mesh.
+    int outlineMesh(Fragment& f, int& mesh, int positions, int edges, int flatPositions, int flatTriangles);
     int edgeMesh(Fragment& f);
+    int boundsMesh(Fragment& f, bool sphere);
     int shapeMesh(Fragment& f, int positions, int indices, bool withNormals, const ColSurface& surface);
-    int addOutline(Fragment& f, std::string name, const Vertex& min, const Vertex& max);
+    int addBoxNode(Fragment& f, std::string name, int mesh, const Vertex& min, const Vertex& max);
+    int addSphereNode(Fragment& f, std::string name, int mesh, const Vertex& centre, float radius);
 
     std::string headText() const;
     Frame frame(const std::string& head) const;
@@ -414,14 +411,12 @@ void GltfExport::Scene::refuseUnlessWritable(const CollisionModel& model) const 
     checkFaces(model.faces, model.vertices.count());
     if (model.shadow) checkFaces(model.shadow->faces, model.shadow->vertices.count());
 
-    const bool boundsDrawn = std::memcmp(&model.bounds.min, &model.bounds.max, sizeof(Vertex)) != 0;
     const bool numbersFinite =
         allOf(model.vertices, isFiniteVertex) && (!model.shadow || allOf(model.shadow->vertices, isFiniteVertex)) &&
         allOf(model.spheres, [](const ColObject<Sphere>& s) { return isFinite(s.shape); }) &&
         allOf(model.boxes, [](const ColObject<Box>& b) { return isFinite(b.shape); }) &&
         allOf(model.lines, [](const Line& l) { return isFinite(l); }) &&
-        allOf(model.faceGroups, [](const FaceGroup& g) { return isFinite(g); }) &&
-        (!boundsDrawn || (isFinite(model.bounds.min) && isFinite(model.bounds.max)));
+        allOf(model.faceGroups, [](const FaceGroup& g) { return isFinite(g); }) && isFinite(model.bounds);
     if (!numbersFinite) throw ZorString(msg::kGltfNotFinite, 128, name);
 
     // The binary part alone may already be too much; refused before anything is copied.
@@ -447,7 +442,7 @@ void GltfExport::Scene::add(const CollisionModel& model) {
         Fragment f;
         std::vector<int> children;
         bool regrouped = false;
-        tinygltf::Node root = namedNode(escapedText(model.name.text()));
+        tinygltf::Node root = namedNode(nodeNameOfModel(model.name.text()));
 
         if (model.faces.count() != 0)
             root.mesh = addTriangleMesh(f, model.vertices, model.faces, regrouped);
@@ -455,28 +450,17 @@ void GltfExport::Scene::add(const CollisionModel& model) {
             tally.report.droppedVertices += model.vertices.count();
         for (unsigned k = 0; k < model.spheres.count(); ++k) {
             const ColObject<Sphere>& sphere = model.spheres[k];
-            tinygltf::Node node = namedNode("sphere " + std::to_string(k));
-            node.mesh = sphereMesh(f, sphere.surface);
-            node.translation = shortest(yUp(sphere.shape.center));
-            const double radius = shortestDecimal(sphere.shape.radius);
-            node.scale = {radius, radius, radius};
-            children.push_back(addNode(f, std::move(node)));
+            children.push_back(addSphereNode(f, scenePartName(ScenePart::sphere, k), sphereMesh(f, sphere.surface),
+                                             sphere.shape.center, sphere.shape.radius));
         }
         for (unsigned k = 0; k < model.boxes.count(); ++k) {
-            const Box& box = model.boxes[k].shape;
-            tinygltf::Node node = namedNode("box " + std::to_string(k));
-            node.mesh = boxMesh(f, model.boxes[k].surface);
-            // Exact in double: an importer gets min and max back as translation ∓ scale.
-            const auto centre = [](float a, float b) { return (static_cast<double>(a) + b) / 2; };
-            const auto half = [](float a, float b) { return (static_cast<double>(b) - a) / 2; };
-            node.translation = {centre(box.min.x, box.max.x), centre(box.min.z, box.max.z),
-                                -centre(box.min.y, box.max.y)};
-            node.scale = {half(box.min.x, box.max.x), half(box.min.z, box.max.z), half(box.min.y, box.max.y)};
-            children.push_back(addNode(f, std::move(node)));
+            const ColObject<Box>& box = model.boxes[k];
+            children.push_back(addBoxNode(f, scenePartName(ScenePart::box, k), boxMesh(f, box.surface), box.shape.min,
+                                          box.shape.max));
         }
         if (model.shadow) {
             if (model.shadow->faces.count() != 0) {
-                tinygltf::Node node = namedNode("shadow");
+                tinygltf::Node node = namedNode(scenePartName(ScenePart::shadow));
                 node.mesh = addTriangleMesh(f, model.shadow->vertices, model.shadow->faces, regrouped);
                 children.push_back(addNode(f, std::move(node)));
             } else {
@@ -494,17 +478,21 @@ void GltfExport::Scene::add(const CollisionModel& model) {
             primitive.mode = TINYGLTF_MODE_LINE;
             tinygltf::Mesh mesh;
             mesh.primitives.push_back(std::move(primitive));
-            tinygltf::Node node = namedNode("lines");
+            tinygltf::Node node = namedNode(scenePartName(ScenePart::lines));
             node.mesh = addMesh(f, std::move(mesh));
             children.push_back(addNode(f, std::move(node)));
         }
-        if (std::memcmp(&model.bounds.min, &model.bounds.max, sizeof(Vertex)) != 0)
-            children.push_back(addOutline(f, "bounds", model.bounds.min, model.bounds.max));
+        const ColBounds& bounds = model.bounds;
+        children.push_back(
+            addBoxNode(f, scenePartName(ScenePart::bounds), boundsMesh(f, false), bounds.min, bounds.max));
+        children.push_back(addSphereNode(f, scenePartName(ScenePart::boundsSphere), boundsMesh(f, true), bounds.center,
+                                         bounds.radius));
         if (model.faceGroups.count() != 0) {
-            tinygltf::Node groups = namedNode("face groups");
+            tinygltf::Node groups = namedNode(scenePartName(ScenePart::faceGroups));
             for (unsigned k = 0; k < model.faceGroups.count(); ++k) {
                 const FaceGroup& group = model.faceGroups[k];
-                groups.children.push_back(addOutline(f, "face group " + std::to_string(k), group.min, group.max));
+                groups.children.push_back(
+                    addBoxNode(f, scenePartName(ScenePart::faceGroup, k), edgeMesh(f), group.min, group.max));
             }
             children.push_back(addNode(f, std::move(groups)));
         }
@@ -639,6 +627,32 @@ int GltfExport::Scene::addTriangleMesh(Fragment& f, const ZorContainer<Vertex>& 
     std::vector<std::array<float, 3>> turned;
     turned.reserve(vertices.count());
     for (const Vertex& v : vertices) turned.push_back(yUp(v));
+    // An editor merges faces on the same three vertices (a wall's front and back) into one:
+    // a face whose vertices an earlier face already uses, in any order, gets copies of them
+    // after the model's own.
+    std::vector<std::array<std::uint32_t, 3>> corners(faces.count());
+    {
+        struct Hash {
+            std::size_t operator()(const std::array<std::uint32_t, 3>& k) const {
+                return (std::size_t{k[0]} * 0x9E3779B1u) ^ (std::size_t{k[1]} * 0x85EBCA77u) ^
+                       (std::size_t{k[2]} * 0xC2B2AE3Du);
+            }
+        };
+        std::unordered_set<std::array<std::uint32_t, 3>, Hash> used;
+        used.reserve(faces.count());
+        for (unsigned i = 0; i < faces.count(); ++i) {
+            std::array<std::uint32_t, 3> face = {faces[i].a, faces[i].b, faces[i].c};
+            std::array<std::uint32_t, 3> key = face;
+            std::sort(key.begin(), key.end());
+            if (!used.insert(key).second) {
+                for (std::uint32_t& corner : face) {
+                    turned.push_back(turned[corner]);
+                    corner = static_cast<std::uint32_t>(turned.size() - 1);
+                }
+            }
+            corners[i] = face;
+        }
+    }
     const int positions = addPositions(f, turned.data(), turned.size());
 
     // The faces sorted by group, stably, in one counting pass: a model may have as many
@@ -659,16 +673,12 @@ int GltfExport::Scene::addTriangleMesh(Fragment& f, const ZorContainer<Vertex>& 
     std::vector<std::uint32_t> sorted(3 * std::size_t{faces.count()});
     {
         std::vector<unsigned> next(groupStart.begin(), groupStart.end() - 1);
-        for (unsigned i = 0; i < faces.count(); ++i) {
-            std::uint32_t* corners = &sorted[3 * std::size_t{next[faceGroup[i]]++}];
-            corners[0] = faces[i].a;
-            corners[1] = faces[i].b;
-            corners[2] = faces[i].c;
-        }
+        for (unsigned i = 0; i < faces.count(); ++i)
+            std::copy(corners[i].begin(), corners[i].end(), &sorted[3 * std::size_t{next[faceGroup[i]]++}]);
     }
     // 16-bit indices where they can number every vertex; 0xFFFF would restart the primitive.
     std::vector<std::uint16_t> narrow;
-    if (vertices.count() <= 0xFFFF) narrow.assign(sorted.begin(), sorted.end());
+    if (turned.size() <= 0xFFFF) narrow.assign(sorted.begin(), sorted.end());
 
     tinygltf::Mesh mesh;
     for (unsigned group = 0; group < groupSurfaces.size(); ++group) {
@@ -699,15 +709,23 @@ int GltfExport::Scene::shapeMesh(Fragment& f, int positions, int indices, bool w
     return addMesh(f, std::move(mesh));
 }
 
+int GltfExport::Scene::sharedPositions(Fragment& f, int& accessor, const std::vector<std::array<float, 3>>& positions) {
+    if (accessor < 0) accessor = addPositions(f, positions.data(), positions.size());
+    return accessor;
+}
+
+int GltfExport::Scene::sharedIndices(Fragment& f, int& accessor, const std::vector<std::uint16_t>& indices) {
+    if (accessor < 0) accessor = addIndices(f, indices.data(), indices.size());
+    return accessor;
+}
+
 int GltfExport::Scene::sphereMesh(Fragment& f, const ColSurface& surface) {
     const auto found = sphereMeshes.find(surfaceKey(surface));
     if (found != sphereMeshes.end()) return found->second;
     const UnitShapes& shapes = unitShapes();
-    if (tally.spherePositions < 0) {
-        tally.spherePositions = addPositions(f, shapes.sphereVertices.data(), shapes.sphereVertices.size());
-        tally.sphereTriangles = addIndices(f, shapes.sphereTriangles.data(), shapes.sphereTriangles.size());
-    }
-    const int mesh = shapeMesh(f, tally.spherePositions, tally.sphereTriangles, true, surface);
+    const int positions = sharedPositions(f, tally.spherePositions, shapes.sphereVertices);
+    const int mesh =
+        shapeMesh(f, positions, sharedIndices(f, tally.sphereTriangles, shapes.sphereTriangles), true, surface);
     sphereMeshes.emplace(surfaceKey(surface), mesh);
     return mesh;
 }
@@ -716,38 +734,77 @@ int GltfExport::Scene::boxMesh(Fragment& f, const ColSurface& surface) {
     const auto found = boxMeshes.find(surfaceKey(surface));
     if (found != boxMeshes.end()) return found->second;
     const UnitShapes& shapes = unitShapes();
-    if (tally.cubePositions < 0)
-        tally.cubePositions = addPositions(f, shapes.cubeVertices.data(), shapes.cubeVertices.size());
-    if (tally.cubeTriangles < 0)
-        tally.cubeTriangles = addIndices(f, shapes.cubeTriangles.data(), shapes.cubeTriangles.size());
-    const int mesh = shapeMesh(f, tally.cubePositions, tally.cubeTriangles, false, surface);
+    const int positions = sharedPositions(f, tally.cubePositions, shapes.cubeVertices);
+    const int mesh =
+        shapeMesh(f, positions, sharedIndices(f, tally.cubeTriangles, shapes.cubeTriangles), false, surface);
     boxMeshes.emplace(surfaceKey(surface), mesh);
     return mesh;
 }
 
-int GltfExport::Scene::edgeMesh(Fragment& f) {
-    if (tally.edgeMesh >= 0) return tally.edgeMesh;
-    const UnitShapes& shapes = unitShapes();
-    if (tally.cubePositions < 0)
-        tally.cubePositions = addPositions(f, shapes.cubeVertices.data(), shapes.cubeVertices.size());
-    tally.cubeEdges = addIndices(f, shapes.cubeEdges.data(), shapes.cubeEdges.size());
-    tinygltf::Primitive primitive;
-    primitive.attributes["POSITION"] = tally.cubePositions;
-    primitive.indices = tally.cubeEdges;
-    primitive.mode = TINYGLTF_MODE_LINE;
-    tinygltf::Mesh mesh;
-    mesh.primitives.push_back(std::move(primitive));
-    tally.edgeMesh = addMesh(f, std::move(mesh));
-    return tally.edgeMesh;
+int GltfExport::Scene::outlineMesh(Fragment& f, int& mesh, int positions, int edges, int flatPositions,
+                                   int flatTriangles) {
+    if (mesh >= 0) return mesh;
+    tinygltf::Mesh outline;
+    tinygltf::Primitive lines;
+    lines.attributes["POSITION"] = positions;
+    lines.indices = edges;
+    lines.mode = TINYGLTF_MODE_LINE;
+    outline.primitives.push_back(std::move(lines));
+    if (flatPositions >= 0) {
+        tinygltf::Primitive flat;
+        flat.attributes["POSITION"] = flatPositions;
+        flat.indices = flatTriangles;
+        flat.mode = TINYGLTF_MODE_TRIANGLES;
+        outline.primitives.push_back(std::move(flat));
+    }
+    mesh = addMesh(f, std::move(outline));
+    return mesh;
 }
 
-// The edges of the box from min to max.
-int GltfExport::Scene::addOutline(Fragment& f, std::string name, const Vertex& min, const Vertex& max) {
+int GltfExport::Scene::edgeMesh(Fragment& f) {
+    const UnitShapes& shapes = unitShapes();
+    if (tally.edgeMesh >= 0) return tally.edgeMesh;
+    return outlineMesh(f, tally.edgeMesh, sharedPositions(f, tally.cubePositions, shapes.cubeVertices),
+                       sharedIndices(f, tally.cubeEdges, shapes.cubeEdges), -1, -1);
+}
+
+// The bounds (the box, or the sphere) are drawn as lines, and carried by flat triangles that
+// editors keep.
+int GltfExport::Scene::boundsMesh(Fragment& f, bool sphere) {
+    const UnitShapes& shapes = unitShapes();
+    int& mesh = sphere ? tally.boundsSphereMesh : tally.boundsBoxMesh;
+    if (mesh >= 0) return mesh;
+    const int positions = sphere ? sharedPositions(f, tally.circlePositions, shapes.circleVertices)
+                                 : sharedPositions(f, tally.cubePositions, shapes.cubeVertices);
+    const int edges = sphere ? sharedIndices(f, tally.circleEdges, shapes.circleEdges)
+                             : sharedIndices(f, tally.cubeEdges, shapes.cubeEdges);
+    const int flatPositions = sphere ? sharedPositions(f, tally.flatCirclePositions, shapes.flatCircleVertices)
+                                     : sharedPositions(f, tally.flatCubePositions, shapes.flatCubeVertices);
+    const int flatTriangles = sphere ? sharedIndices(f, tally.flatCircleTriangles, shapes.flatCircleTriangles)
+                                     : sharedIndices(f, tally.flatCubeTriangles, shapes.flatCubeTriangles);
+    return outlineMesh(f, mesh, positions, edges, flatPositions, flatTriangles);
+}
+
+// The unit cube of mesh moved to the box's centre and scaled by half its size, both exact
+// in double: an importer gets min and max back as translation -/+ scale (an inverted box
+// has a negative scale).
+int GltfExport::Scene::addBoxNode(Fragment& f, std::string name, int mesh, const Vertex& min, const Vertex& max) {
     tinygltf::Node node = namedNode(std::move(name));
-    node.mesh = edgeMesh(f);
-    const Vertex centre{(min.x + max.x) / 2, (min.y + max.y) / 2, (min.z + max.z) / 2};
+    node.mesh = mesh;
+    const auto centre = [](float a, float b) { return (static_cast<double>(a) + b) / 2; };
+    const auto half = [](float a, float b) { return (static_cast<double>(b) - a) / 2; };
+    node.translation = {centre(min.x, max.x), centre(min.z, max.z), -centre(min.y, max.y)};
+    node.scale = {half(min.x, max.x), half(min.z, max.z), half(min.y, max.y)};
+    return addNode(f, std::move(node));
+}
+
+// The unit sphere of mesh moved to the centre and scaled evenly by the radius.
+int GltfExport::Scene::addSphereNode(Fragment& f, std::string name, int mesh, const Vertex& centre, float radius) {
+    tinygltf::Node node = namedNode(std::move(name));
+    node.mesh = mesh;
     node.translation = shortest(yUp(centre));
-    node.scale = shortest({(max.x - min.x) / 2, (max.z - min.z) / 2, (max.y - min.y) / 2});
+    const double scale = shortestDecimal(radius);
+    node.scale = {scale, scale, scale};
     return addNode(f, std::move(node));
 }
 

@@ -1,7 +1,8 @@
-#include "app/GltfExport.h"
-#include "core/EscapedText.h"
-#include "app/Messages.h"
+#include "gltf/GltfExport.h"
+
 #include "col/GTAColFileReader.h"
+#include "core/EscapedText.h"
+#include "gltf/SceneConvention.h"
 #include "support/GtaFixtures.h"
 #include "support/TempDir.h"
 #include "support/TestSupport.h"
@@ -9,6 +10,7 @@
 #include <gtest/gtest.h>
 #include <tiny_gltf.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstring>
@@ -161,7 +163,7 @@ CollisionModel small(const char* name, ColSurface surface) {
     return model;
 }
 
-std::array<float, 3> yUp(const Vertex& v) { return {v.x, v.z, -v.y}; }
+
 
 TEST(GltfExport, WritesEachModelAsARootNodeWithItsCollision) {
     GltfExport exporter;
@@ -174,8 +176,8 @@ TEST(GltfExport, WritesEachModelAsARootNodeWithItsCollision) {
     const tinygltf::Node& model = node(scene, scene.scenes[0].nodes[0]);
     EXPECT_EQ(model.name, "tower");
     EXPECT_EQ(node(scene, scene.scenes[0].nodes[1]).name, "lamp\\x01\\\\post");
-    EXPECT_EQ(childNames(scene, model),
-              (std::vector<std::string>{"sphere 0", "sphere 1", "box 0", "shadow", "lines", "bounds", "face groups"}));
+    EXPECT_EQ(childNames(scene, model), (std::vector<std::string>{"sphere 0", "sphere 1", "box 0", "shadow", "lines",
+                                                                  "bounds", "bounds sphere", "face groups"}));
     for (const int index : scene.scenes[0].nodes) {
         EXPECT_TRUE(node(scene, index).rotation.empty());
         EXPECT_TRUE(node(scene, index).translation.empty());
@@ -201,8 +203,17 @@ TEST(GltfExport, WritesEachModelAsARootNodeWithItsCollision) {
     EXPECT_EQ(sphere1.translation, (std::vector<double>{-1, 2, -0.0}));
     EXPECT_EQ(sphere1.scale, (std::vector<double>{2, 2, 2}));
     EXPECT_EQ(materialName(scene, meshOf(scene, sphere1).primitives[0]), "surface 9 flag 1 brightness 2 light 3");
-    for (const std::array<float, 3>& p : positions(scene, meshOf(scene, sphere0).primitives[0].attributes.at("POSITION")))
-        EXPECT_NEAR(std::sqrt(p[0] * p[0] + p[1] * p[1] + p[2] * p[2]), 1.0, 1e-6);
+    // On the unit sphere, none of its points farther than 1, those on the axes exactly at 1:
+    // the radius is the scale, also measured from the points.
+    unsigned onAxes = 0;
+    for (const std::array<float, 3>& p :
+         positions(scene, meshOf(scene, sphere0).primitives[0].attributes.at("POSITION"))) {
+        const double length = std::sqrt(double{p[0]} * p[0] + double{p[1]} * p[1] + double{p[2]} * p[2]);
+        EXPECT_NEAR(length, 1.0, 1e-6);
+        EXPECT_LE(length, 1.0);
+        for (const float c : p) onAxes += std::fabs(c) == 1.0f;
+    }
+    EXPECT_EQ(onAxes, 6u);
 
     // A box: a cube from -1 to 1, moved to the box's centre and scaled by half its size;
     // translation ∓ scale gives back the very floats of min and max.
@@ -227,16 +238,51 @@ TEST(GltfExport, WritesEachModelAsARootNodeWithItsCollision) {
     EXPECT_EQ(positions(scene, lines.attributes.at("POSITION")),
               (std::vector<std::array<float, 3>>{{0, 0, -0.0f}, {0, 3, -0.0f}}));
 
-    // Bounds and face groups are the edges of a unit cube, moved and scaled.
+    // Bounds and face groups are the edges of a unit cube, moved and scaled like a box; the
+    // bounds sphere three circles around the axes, moved and scaled like a sphere. Both
+    // bounds also carry triangles without area along their lines, which editors keep.
     const tinygltf::Node& bounds = child(scene, model, "bounds");
+    ASSERT_EQ(meshOf(scene, bounds).primitives.size(), 2u);
     EXPECT_EQ(meshOf(scene, bounds).primitives[0].mode, TINYGLTF_MODE_LINE);
     EXPECT_EQ(scene.accessors.at(meshOf(scene, bounds).primitives[0].indices).count, 24u);
     EXPECT_EQ(bounds.translation, (std::vector<double>{1.5, 1.5, -1.5}));
     EXPECT_EQ(bounds.scale, (std::vector<double>{2.5, 4.5, 3.5}));
+    const tinygltf::Node& boundsSphere = child(scene, model, "bounds sphere");
+    EXPECT_EQ(boundsSphere.translation, (std::vector<double>{1.5, 1.5, -1.5}));
+    EXPECT_EQ(boundsSphere.scale, (std::vector<double>{7, 7, 7}));
+    for (const tinygltf::Node* outline : {&bounds, &boundsSphere}) {
+        const tinygltf::Primitive& lines = meshOf(scene, *outline).primitives[0];
+        const tinygltf::Primitive& flat = meshOf(scene, *outline).primitives[1];
+        EXPECT_EQ(lines.mode, TINYGLTF_MODE_LINE);
+        EXPECT_EQ(flat.mode, TINYGLTF_MODE_TRIANGLES);
+        const std::vector<std::array<float, 3>> points = positions(scene, flat.attributes.at("POSITION"));
+        const std::vector<std::uint32_t> corners = indices(scene, flat.indices);
+        EXPECT_EQ(corners.size(), scene.accessors.at(lines.indices).count / 2 * 3) << outline->name;
+        for (std::size_t i = 0; i + 2 < corners.size(); i += 3) {
+            const auto& a = points.at(corners[i]);
+            const auto& b = points.at(corners[i + 1]);
+            const auto& c = points.at(corners[i + 2]);
+            const double u[3] = {double{b[0]} - a[0], double{b[1]} - a[1], double{b[2]} - a[2]};
+            const double v[3] = {double{c[0]} - a[0], double{c[1]} - a[1], double{c[2]} - a[2]};
+            const double area = std::fabs(u[1] * v[2] - u[2] * v[1]) + std::fabs(u[2] * v[0] - u[0] * v[2]) +
+                                std::fabs(u[0] * v[1] - u[1] * v[0]);
+            EXPECT_LT(area, 1e-6) << outline->name << " triangle " << i / 3;
+        }
+        // They span -1 to 1 on every axis, and no farther.
+        for (int axis = 0; axis < 3; ++axis) {
+            const auto [low, high] =
+                std::minmax_element(points.begin(), points.end(), [axis](const auto& p, const auto& q) {
+                    return p[static_cast<std::size_t>(axis)] < q[static_cast<std::size_t>(axis)];
+                });
+            EXPECT_EQ((*low)[static_cast<std::size_t>(axis)], -1.0f) << outline->name;
+            EXPECT_EQ((*high)[static_cast<std::size_t>(axis)], 1.0f) << outline->name;
+        }
+    }
     const tinygltf::Node& groups = child(scene, model, "face groups");
     EXPECT_EQ(groups.mesh, -1);
     const tinygltf::Node& group = child(scene, groups, "face group 0");
-    EXPECT_EQ(group.mesh, bounds.mesh);
+    EXPECT_EQ(meshOf(scene, group).primitives.size(), 1u);
+    EXPECT_EQ(meshOf(scene, group).primitives[0].mode, TINYGLTF_MODE_LINE);
     EXPECT_EQ(group.translation, (std::vector<double>{0, 0, -0.0}));
     EXPECT_EQ(group.scale, (std::vector<double>{1, 3, 2}));
 
@@ -299,30 +345,76 @@ TEST(GltfExport, UsesThirtyTwoBitIndicesOnlyWhereSixteenBitsCannotNumberTheVerti
     }
 }
 
-TEST(GltfExport, LeavesOutWhatIsEmptyAndCountsVerticesNoFaceCarries) {
+// A model without geometry is a root node with its bounds, nothing else: vertices without
+// faces are not written, but counted.
+TEST(GltfExport, WritesAModelWithoutGeometryAsItsBoundsAndCountsVerticesNoFaceCarries) {
     CollisionModel bare;
-    bare.name = "bare";
+    bare.name = "LODbare";
     fill(bare.vertices, {Vertex{1, 1, 1}, Vertex{2, 2, 2}});
     bare.shadow = std::make_unique<ShadowMesh>();
     fill(bare.shadow->vertices, {Vertex{1, 1, 1}});
-    bare.bounds = ColBounds{{1, 1, 1}, {1, 1, 1}, {1, 1, 1}, 0};
+    bare.bounds = ColBounds{{-20, -16, 0}, {20, 16, 12}, {0, 0, 6}, 22.09f};
     GltfExport exporter;
     exporter.addModel(bare);
-    const std::vector<std::uint8_t> bytes = bytesOf(exporter);
-    const tinygltf::Model scene = load(bytes);
+    const tinygltf::Model scene = load(bytesOf(exporter));
 
-    ASSERT_EQ(scene.nodes.size(), 1u);
-    EXPECT_EQ(scene.nodes[0].name, "bare");
-    EXPECT_EQ(scene.nodes[0].mesh, -1);
-    EXPECT_TRUE(scene.nodes[0].children.empty());
-    EXPECT_TRUE(scene.buffers.empty());
-    EXPECT_EQ(bytes.size(), 12u + 8 + u32At(bytes, 12)) << "no binary chunk";
+    ASSERT_EQ(scene.scenes.at(0).nodes.size(), 1u);
+    const tinygltf::Node& root = node(scene, scene.scenes[0].nodes[0]);
+    EXPECT_EQ(root.name, "LODbare");
+    EXPECT_EQ(root.mesh, -1);
+    EXPECT_EQ(childNames(scene, root), (std::vector<std::string>{"bounds", "bounds sphere"}));
+    EXPECT_EQ(child(scene, root, "bounds sphere").scale, (std::vector<double>{22.09, 22.09, 22.09}));
+    EXPECT_EQ(child(scene, root, "bounds sphere").translation, (std::vector<double>{0, 6, -0.0}));
     EXPECT_EQ(exporter.report().droppedVertices, 3u);
 
     // No model at all: still a file that a reader takes, without a scene.
     const tinygltf::Model empty = load(bytesOf(GltfExport()));
     EXPECT_TRUE(empty.nodes.empty());
     EXPECT_TRUE(empty.scenes.empty());
+}
+
+// An editor merges faces on the same three vertices into one; the export gives every face
+// after the first on a set of three vertices (in any order) copies of its own.
+TEST(GltfExport, GivesFacesOnVerticesThatAnotherFaceUsesTheirOwnCopies) {
+    CollisionModel wall;
+    wall.name = "wall";
+    fill(wall.vertices, {Vertex{0, 0, 0}, Vertex{1, 0, 0}, Vertex{1, 0, 1}, Vertex{0, 0, 1}});
+    const ColSurface front{4, 0, 0, 0}, back{5, 0, 0, 0};
+    // A quad, its back, the first triangle once more, and a triangle that shares an edge only.
+    fill(wall.faces, {face(0, 1, 2, front), face(0, 2, 3, front), face(2, 1, 0, back), face(3, 2, 0, back),
+                      face(1, 2, 0, front), face(1, 3, 2, back)});
+    wall.shadow = std::make_unique<ShadowMesh>();
+    fill(wall.shadow->vertices, {Vertex{0, 0, 0}, Vertex{1, 0, 0}, Vertex{0, 1, 0}});
+    fill(wall.shadow->faces, {face(0, 1, 2, front), face(0, 2, 1, front)});
+    GltfExport exporter;
+    exporter.addModel(wall);
+    const tinygltf::Model scene = load(bytesOf(exporter));
+    const tinygltf::Node& root = node(scene, scene.scenes.at(0).nodes.at(0));
+
+    for (const tinygltf::Node* mesh : {&root, &child(scene, root, "shadow")}) {
+        const ZorContainer<Vertex>& ownVertices = mesh == &root ? wall.vertices : wall.shadow->vertices;
+        const ZorContainer<ColFace>& ownFaces = mesh == &root ? wall.faces : wall.shadow->faces;
+        const int position = meshOf(scene, *mesh).primitives.at(0).attributes.at("POSITION");
+        const std::vector<std::array<float, 3>> points = positions(scene, position);
+        std::set<std::vector<std::uint32_t>> vertexSets;
+        std::multiset<std::vector<std::array<float, 3>>> drawn, expected;
+        for (const tinygltf::Primitive& primitive : meshOf(scene, *mesh).primitives) {
+            const std::vector<std::uint32_t> corners = indices(scene, primitive.indices);
+            for (std::size_t i = 0; i < corners.size(); i += 3) {
+                std::vector<std::uint32_t> set(corners.begin() + static_cast<long>(i),
+                                               corners.begin() + static_cast<long>(i) + 3);
+                drawn.insert({points.at(set[0]), points.at(set[1]), points.at(set[2])});
+                std::sort(set.begin(), set.end());
+                EXPECT_TRUE(vertexSets.insert(set).second) << mesh->name << ": two faces on one set of vertices";
+            }
+        }
+        // The same faces at the same places, the copies after the model's own vertices.
+        for (const ColFace& f : ownFaces)
+            expected.insert({yUp(ownVertices[f.a]), yUp(ownVertices[f.b]), yUp(ownVertices[f.c])});
+        EXPECT_EQ(drawn, expected) << mesh->name;
+        for (unsigned i = 0; i < ownVertices.count(); ++i) EXPECT_EQ(points.at(i), yUp(ownVertices[i])) << mesh->name;
+        EXPECT_EQ(points.size(), mesh == &root ? 4u + 3 * 3 : 3u + 3) << mesh->name;
+    }
 }
 
 TEST(GltfExport, FramesTheContainerAsBinaryGltfTwo) {
@@ -382,6 +474,8 @@ const Refusal kRefusals[] = {
      "model \"tower\" has a number that is not finite, which glTF can not hold"},
     {"bounds", [](CollisionModel& m) { m.bounds.max.y = kNaN; },
      "model \"tower\" has a number that is not finite, which glTF can not hold"},
+    {"bounds sphere", [](CollisionModel& m) { m.bounds.radius = kInfinity; },
+     "model \"tower\" has a number that is not finite, which glTF can not hold"},
 };
 
 // A refused model leaves the export as it was: the file is the one without it.
@@ -400,11 +494,6 @@ TEST(GltfExport, RefusesAModelItCannotWriteAndKeepsNothingOfIt) {
         EXPECT_TRUE(bytesOf(exporter) == expected) << refusal.what;
         EXPECT_EQ(exporter.report().models, 2u) << refusal.what;
     }
-    // NaN in bounds that are not drawn (min equal to max) does not matter.
-    CollisionModel pointBounds = tower();
-    pointBounds.bounds = ColBounds{{1, 1, 1}, {1, 1, 1}, {kNaN, kNaN, kNaN}, kNaN};
-    GltfExport exporter;
-    EXPECT_EQ(thrownText([&] { exporter.addModel(pointBounds); }), "(nothing thrown)");
 }
 
 // A model that would take the file past its limit is refused after it was built; what it
