@@ -220,7 +220,10 @@ TEST(Import, IntoAnImageWritesTheArchiveAsAnEntry) {
     ASSERT_EQ(runZorcol({"import", "-o", "out", "wall.gltf"}, dir.path().string()).status, 0);
     const CommandResult imported = runZorcol({"import", "--img", "walls.img", "wall.gltf"}, dir.path().string());
     EXPECT_EQ(imported.status, 0) << imported.err;
-    EXPECT_EQ(imported.err, "warning: wall.gltf: shadow meshes left out: 1, with 2 faces; COL2 holds no shadow mesh\n");
+    EXPECT_EQ(imported.err,
+              "warning: wall.gltf: shadow meshes left out: 1, with 2 faces; COL2 holds no shadow mesh\n"
+              "warning: wall.gltf: bounds computed from the geometry, where the scene has no bounds nodes that hold "
+              "it: \"wall\"\n");
     EXPECT_TRUE(readFile(dir.file("walls.img")) == imgfix::laidOutVersion2({{"wall.col", readFile(dir.file("out/wall.col"))}}));
     const CommandResult noOutput = runZorcol({"import", "wall.gltf"}, dir.path().string());
     EXPECT_EQ(noOutput.status, 2);
