@@ -91,7 +91,7 @@ void AtomicOutputFile::putInPlace(bool stopOnInterrupt) {
         throw withSystemReason(ZorString(message, 128, shownPath.c_str()), error);
     };
     errno = 0;
-    if (!platform::syncFile(stream)) fail(msg::kFileSync);
+    if (!(syncOnCommit ? platform::syncFile(stream) : std::fflush(stream) == 0)) fail(msg::kFileSync);
     std::FILE* closing = stream;
     stream = nullptr;
     errno = 0;
@@ -101,5 +101,5 @@ void AtomicOutputFile::putInPlace(bool stopOnInterrupt) {
     if (!platform::replaceFile(temporary.c_str(), outputPath.c_str())) fail(msg::kFileReplace);
     committed = true;
     removal.release();
-    platform::syncDirectoryOf(outputPath.c_str());
+    if (syncOnCommit) platform::syncDirectoryOf(outputPath.c_str());
 }

@@ -39,6 +39,10 @@ public:
     // Puts the file in place whatever interrupt came: for the second file of a change of two
     // files whose first is already in place, which an interrupt must not leave half done.
     void commitDespiteInterrupt();
+    // From now on commit does not force the bytes to the disk: for many small outputs of one
+    // run (an extraction), which the caller syncs at once with platform::syncFileSystemOf. A
+    // kill or an interrupt still leaves no part of a file under its name.
+    void leaveSyncToCaller() { syncOnCommit = false; }
 
     const std::string& path() const { return outputPath; }
     const std::string& temporaryPath() const { return temporary; }
@@ -57,5 +61,6 @@ private:
     std::uint64_t position = 0;
     bool failed = false;
     bool committed = false;
+    bool syncOnCommit = true;
     RemovedOnInterrupt removal;
 };

@@ -183,6 +183,20 @@ void syncDirectoryOf(const char* path) {
 #endif
 }
 
+void syncFileSystemOf(const char* directory) {
+#ifdef __linux__
+    const int descriptor = open(fs::u8path(directory).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (descriptor < 0) return;
+    syncfs(descriptor);
+    close(descriptor);
+#elif !defined(_WIN32)
+    (void)directory;
+    sync();
+#else
+    (void)directory;
+#endif
+}
+
 bool removeFile(const char* path) {
 #ifdef _WIN32
     return _wunlink(widePath(path).c_str()) == 0;

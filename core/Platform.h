@@ -38,6 +38,10 @@ bool replaceFile(const char* from, const char* to);
 // Writes the entries of the directory that holds path through to the disk, so that a
 // rename in it outlives a power cut. Nothing where the system does that itself.
 void syncDirectoryOf(const char* path);
+// Writes everything of the file system that holds directory through to the disk: one call for
+// many files written without a sync of their own. Nothing on Windows, which has no such call
+// for a program without administrator rights.
+void syncFileSystemOf(const char* directory);
 // Removes a file. Safe in a signal handler (on POSIX systems).
 bool removeFile(const char* path);
 

@@ -234,10 +234,14 @@ std::vector<std::string> extractEntries(ImageArchive& archive, const std::string
         }
         if (interruptStatus() != 0) throw Interruption{interruptStatus(), output};
         AtomicOutputFile file(output);
+        // One sync of the file system for every file below, not one per file: an archive of
+        // thousands of small entries would otherwise wait on the disk for each of them.
+        file.leaveSyncToCaller();
         StreamWindow bytes = archive.entryStream(entry);
         copyStream(bytes, file, buffer);
         file.commit();
     }
+    platform::syncFileSystemOf(directory.c_str());
     const std::vector<std::string> unmatched = patternsMatched.unmatched();
     problems.insert(problems.end(), unmatched.begin(), unmatched.end());
     return problems;

@@ -218,15 +218,31 @@ TEST_F(ImgInterrupts, ASecondOneEndsTheRunAtOnce) {
 TEST_F(ImgInterrupts, AnInterruptedExtractionKeepsTheWholeFilesBeforeIt) {
     const TempDir dir;
     writeArchives(dir);
-    fs::create_directories(dir.path() / "out");
+    const fs::path out = dir.path() / "out";
+    const auto finishedFiles = [&] {
+        std::size_t count = 0;
+        for (const std::string& name : namesIn(out)) count += name[0] != '.';
+        return count;
+    };
     SignalledOutcome outcome;
-    ASSERT_TRUE(signalWhen({"img", "extract", "-o", "out", "v2.img"}, dir.path().string(),
-                           [&] { return sizeOfFileStartingWith(dir.file("out"), ".entry50.dff.zorcol-tmp-") > 1000; },
-                           {SIGINT}, outcome));
+    bool reached = false;
+    // Once more where the extraction ended before the moment: the machine is shared.
+    for (int attempt = 0; attempt < 3 && !reached; ++attempt) {
+        fs::remove_all(out);
+        fs::create_directories(out);
+        reached = signalWhen({"img", "extract", "-o", "out", "v2.img"}, dir.path().string(),
+                             [&] { return finishedFiles() >= files->size() / 2; }, {SIGINT}, outcome);
+    }
+    ASSERT_TRUE(reached);
     EXPECT_EQ(outcome.exitStatus, 130);
-    const std::vector<std::string> extracted = namesIn(dir.path() / "out");
-    // The rename of entry50.dff may have come before the interrupt was seen.
-    ASSERT_TRUE(extracted.size() == 50 || extracted.size() == 51) << extracted.size();
+    // The entries before the one being written when the interrupt came, each whole, and no
+    // temporary file.
+    const std::vector<std::string> extracted = namesIn(out);
+    ASSERT_LT(extracted.size(), files->size());
+    std::vector<std::string> expected;
+    for (std::size_t i = 0; i < extracted.size(); ++i) expected.push_back((*files)[i].name);
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(extracted, expected);
     for (const std::string& name : extracted) {
         const unsigned index = static_cast<unsigned>(std::stoul(name.substr(5)));
         EXPECT_EQ(readFile(dir.file("out/" + name)), (*files)[index].bytes) << name;
