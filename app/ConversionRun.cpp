@@ -2,6 +2,7 @@
 
 #include "app/FormatDetection.h"
 #include "app/Messages.h"
+#include "app/ModelFilter.h"
 #include "col/ModelGeometry.h"
 #include "col/VertexWelding.h"
 #include "core/AtomicOutputFile.h"
@@ -168,11 +169,13 @@ namespace {
 
 using WriterOpener = std::function<std::unique_ptr<ModelWriter>(WritableBinaryData& output)>;
 
-// Reads every model of opened into writer, then looks at what follows the last model.
-void convertAll(InputFile& opened, ModelWriter& writer, const ModelChanges& changes, ConversionResult& result) {
-    convertModels(opened.reader(), writer, changes, result);
+// Reads every model of opened that filter picks into writer, then looks at what follows the last model.
+void convertAll(InputFile& opened, ModelFilter* filter, ModelWriter& writer, const ModelChanges& changes,
+                ConversionResult& result) {
+    PickedModels picked(opened.reader(), filter);
+    convertModels(picked, writer, changes, result);
     result.step = ConversionStep::closing;
-    result.losses.unreadBytes = bytesAfterModels(opened, result.modelCount);
+    result.losses.unreadBytes = bytesAfterModels(opened, picked.modelsRead());
     writer.finish();
 }
 
@@ -180,7 +183,7 @@ void convertAll(InputFile& opened, ModelWriter& writer, const ModelChanges& chan
 // then looks at what follows the last model, and puts the output in place. With
 // keepModelsBeforeFailure, a failure after the first model puts the output in place too,
 // with the models written before it, unless the output itself failed.
-void writeFile(InputFormat format, const InputSource& input, const WriterOpener& openWriter,
+void writeFile(InputFormat format, const InputSource& input, ModelFilter* filter, const WriterOpener& openWriter,
                const ModelChanges& changes, bool keepModelsBeforeFailure, ConversionResult& result) {
     for (const std::string& file : input.files())
         if (platform::sameFile(result.outputPath.c_str(), file.c_str()))
@@ -190,7 +193,7 @@ void writeFile(InputFormat format, const InputSource& input, const WriterOpener&
     AtomicOutputFile output(result.outputPath);
     const std::unique_ptr<ModelWriter> writer = openWriter(output);
     try {
-        convertAll(opened, *writer, changes, result);
+        convertAll(opened, filter, *writer, changes, result);
         output.commit();
     } catch (const ZorString&) {
         if (keepModelsBeforeFailure && result.modelCount != 0 && output.intact()) {
@@ -251,7 +254,7 @@ void convertFile(const ConversionRequest& request, DictionarySource& dictionarie
     result = ConversionResult();
     result.outputPath = outputPathFor(request.input.namedLike(), request.outputDirectory, "col");
     result.losses.outputNumbering = versionInfo(request.version).numbering;
-    writeFile(request.format, request.input, versionInfo(request.version).openWriter,
+    writeFile(request.format, request.input, request.filter, versionInfo(request.version).openWriter,
               changesFor(request, dictionaries), true, result);
 }
 
@@ -263,7 +266,7 @@ void convertInto(const ConversionRequest& request, DictionarySource& dictionarie
     result.step = ConversionStep::reading;
     InputFile opened(request.format, request.input);
     const std::unique_ptr<ModelWriter> writer = versionInfo(request.version).openWriter(output);
-    convertAll(opened, *writer, changesFor(request, dictionaries), result);
+    convertAll(opened, request.filter, *writer, changesFor(request, dictionaries), result);
     result.step = ConversionStep::finished;
 }
 
@@ -272,10 +275,10 @@ std::string convertedEntryName(const InputSource& input) {
 }
 
 void exportFile(InputFormat format, const InputSource& input, const std::string& outputDirectory,
-                ConversionResult& result) {
+                ConversionResult& result, ModelFilter* filter) {
     result = ConversionResult();
     result.outputPath = outputPathFor(input.namedLike(), outputDirectory, "glb");
-    writeFile(format, input, [](WritableBinaryData& output) { return std::make_unique<GltfFileWriter>(output); },
+    writeFile(format, input, filter, [](WritableBinaryData& output) { return std::make_unique<GltfFileWriter>(output); },
               ModelChanges(), false, result);
 }
 
@@ -344,13 +347,12 @@ std::vector<std::string> changeWarnings(const ChangeReport& changes) {
     return lines;
 }
 
-NonZeroBytes readEachModel(InputFormat format, const InputSource& input, const ModelUse& use) {
+NonZeroBytes readEachModel(InputFormat format, const InputSource& input, const ModelUse& use, ModelFilter* filter) {
     InputFile opened(format, input);
-    ColFileReader& reader = opened.reader();
+    PickedModels picked(opened.reader(), filter);
     CollisionModel model;
-    unsigned modelCount = 0;
-    for (; reader.readModel(model); ++modelCount) use(model, reader);
-    return bytesAfterModels(opened, modelCount);
+    while (picked.readModel(model)) use(model, picked.lastIndex(), picked);
+    return bytesAfterModels(opened, picked.modelsRead());
 }
 
 std::vector<std::string> lossWarnings(const LossReport& losses, InputFormat format) {

@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+class ModelFilter;
+
 // What a conversion did not carry over into its output.
 struct LossReport {
     // Totals over the models; nameCut and facesReordered are counted below.
@@ -147,6 +149,8 @@ struct ConversionRequest {
     bool mapMaterials = false;
     OutputVersion version = OutputVersion::col2;
     GeometryChoices geometry = GeometryChoices();
+    // The models converted; null: every model.
+    ModelFilter* filter = nullptr;
 };
 
 // The dictionary that a named dictionary file takes the place of, for materials of
@@ -184,21 +188,23 @@ std::string convertedEntryName(const InputSource& input);
 
 // Exports one input file into one binary glTF file named like it with the extension "glb",
 // as convertFile converts it, except that the file is written only once every model is read:
-// a failure leaves no output.
+// a failure leaves no output. Only the models that filter picks are exported (null: every model).
 void exportFile(InputFormat format, const InputSource& input, const std::string& outputDirectory,
-                ConversionResult& result);
+                ConversionResult& result, ModelFilter* filter = nullptr);
 
 // After the last model of opened, of which modelCount were read: the bytes other than zero
 // that follow the models. They fail an input that gave no model: it is not of its format.
 NonZeroBytes bytesAfterModels(InputFile& opened, unsigned modelCount);
 
-// What a command that reads models does with each: model, and the source that read it.
-using ModelUse = std::function<void(const CollisionModel& model, const ModelSource& source)>;
+// What a command that reads models does with each: model, its place among the models of the
+// input (from 0), and the source that read it.
+using ModelUse = std::function<void(const CollisionModel& model, unsigned index, const ModelSource& source)>;
 
-// Reads every model of the input file at inputPath in format, one at a time, and hands each
-// to use. Returns bytesAfterModels: an input that gave no model although it holds bytes
-// other than zero fails, as convertFile does.
-NonZeroBytes readEachModel(InputFormat format, const InputSource& input, const ModelUse& use);
+// Reads every model of input in format that filter picks (null: every model), one at a time,
+// and hands each to use. Returns bytesAfterModels: an input that gave no model although it
+// holds bytes other than zero fails, as convertFile does.
+NonZeroBytes readEachModel(InputFormat format, const InputSource& input, const ModelUse& use,
+                           ModelFilter* filter = nullptr);
 
 // The loss report as lines of text, one per kind of loss.
 std::vector<std::string> lossWarnings(const LossReport& losses, InputFormat format);

@@ -16,6 +16,8 @@ inline constexpr char kNotCollisionFile[] = "%s is not a collision file of a sup
 inline constexpr char kAmbiguousFormat[] = "%s could be %s; choose its format with -f";
 
 // An input that yields no model although it holds more than zeros is not of the format asked for.
+// --only and --exclude: a pattern that no model of the run's inputs matched.
+inline constexpr char kPatternMatchedNothing[] = "%s \"%s\" matched no model";
 inline constexpr char kNoModel[] = "%s holds no %s collision model";
 inline constexpr char kNoModelLooksLike[] = "%s holds no %s collision model; its content looks like %s";
 

@@ -2,6 +2,7 @@
 
 #include "app/FormatDetection.h"
 #include "app/Messages.h"
+#include "app/ModelFilter.h"
 #include "app/RunInputs.h"
 #include "core/Platform.h"
 #include "img/ImageArchive.h"
@@ -31,11 +32,11 @@ void searchInput(const std::string& pattern, const RunInput& input, bool named, 
         format = found[0];
     }
     InputFile opened(*format, input.source);
+    ModelFilter filter({pattern}, {});
+    PickedModels picked(opened.reader(), &filter);
     CollisionModel model;
-    for (unsigned index = 0; opened.reader().readModel(model); ++index) {
-        const std::string name = model.name.text();
-        if (img::nameMatches(pattern, name)) report.found(FoundModel{input.source.path, index, name, *format});
-    }
+    while (picked.readModel(model))
+        report.found(FoundModel{input.source.path, picked.lastIndex(), model.name.text(), *format});
 }
 
 // Searches the inputs that path stands for; named: path was given, not found in a directory.

@@ -21,8 +21,7 @@ struct SearchReport {
     std::function<void(const std::string& path, const std::string& text)> problem;
 };
 
-// Searches paths for models whose names match pattern (letter case ignored; "*" stands for any
-// characters, "?" for one): files, image archives (their collision entries, read in place) and
+// Searches paths for models whose names match pattern as ModelFilter matches them: files, image archives (their collision entries, read in place) and
 // directories, searched recursively in name order. A file in a directory that is not collision
 // is passed over; one named in paths is a problem. One input is open at a time.
 void findModels(const std::string& pattern, const std::vector<std::string>& paths, const SearchReport& report);

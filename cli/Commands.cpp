@@ -6,6 +6,7 @@
 #include "gltf/GltfImport.h"
 #include "app/MaterialDictionaries.h"
 #include "app/Messages.h"
+#include "app/ModelFilter.h"
 #include "app/ModelSearch.h"
 #include "app/RunInputs.h"
 #include "app/ProblemReport.h"
@@ -81,6 +82,15 @@ std::optional<std::string> failureOf(const std::function<void()>& step) {
 
 void report(const std::string& input, const std::string& text) {
     std::fprintf(stderr, msg::kInputProblem, input.c_str(), text.c_str());
+}
+
+// After a run that went through its inputs (ended with status, which is returned): a warning,
+// unless quiet, for each pattern of --only and --exclude that matched no model.
+int warnOfUnmatchedPatterns(const ModelFilter& filter, bool quiet, int status = kExitSuccess) {
+    if (quiet || (status != kExitSuccess && status != kExitFailure)) return status;
+    std::fflush(stdout);
+    for (const std::string& warning : filter.unmatchedWarnings()) std::fprintf(stderr, msg::kRunWarning, warning.c_str());
+    return status;
 }
 
 // The format of input: the one forced with -f, else the one its content shows (an archive's
@@ -421,34 +431,41 @@ int writeIntoImage(const OutputSettings& settings, Inputs kind, const WriteEntry
 int runConvert(const ConvertSettings& settings) {
     DictionaryChoice dictionaries(settings);
     if (!dictionaries.loadNamedFile()) return kExitUsage;
+    ModelFilter filter = settings.models.filter();
     if (!settings.imageOutput.empty()) {
-        return writeIntoImage(settings, Inputs::collision,
+        return warnOfUnmatchedPatterns(filter, settings.quiet, writeIntoImage(settings, Inputs::collision,
                               [&](const RunInput& input, WritableBinaryData& out, InputFormat& format,
                                   ConversionResult& result, Warnings&) {
                                   format = formatOf(input, settings.format, settings.verbose, stdout);
-                                  const ConversionRequest request{format,          input.source,
-                                                                  std::string(),   settings.mapMaterials,
-                                                                  settings.version, settings.geometry};
+                                  const ConversionRequest request{format,           input.source,
+                                                                  std::string(),    settings.mapMaterials,
+                                                                  settings.version, settings.geometry,
+                                                                  &filter};
                                   convertInto(request, dictionaries, out, result);
-                              });
+                              }));
     }
     const auto convertOne = [&](const InputSource& input, InputFormat& format, ConversionResult& result, Warnings&) {
         if (!outputDirectoryAllowed(format, input.namedLike(), settings.outputDirectory))
             return std::optional<std::string>(msg::kSameDirectory);
-        const ConversionRequest request{
-            format, input, settings.outputDirectory, settings.mapMaterials, settings.version, settings.geometry};
+        const ConversionRequest request{format,           input,             settings.outputDirectory, settings.mapMaterials,
+                                        settings.version, settings.geometry, &filter};
         convertFile(request, dictionaries, result);
         return std::optional<std::string>();
     };
-    return writeEach(settings, outputPathIn(settings.outputDirectory, "col"), Inputs::collision, convertOne);
+    return warnOfUnmatchedPatterns(
+        filter, settings.quiet,
+        writeEach(settings, outputPathIn(settings.outputDirectory, "col"), Inputs::collision, convertOne));
 }
 
 int runExport(const OutputSettings& settings) {
+    ModelFilter filter = settings.models.filter();
     const auto exportOne = [&](const InputSource& input, InputFormat& format, ConversionResult& result, Warnings&) {
-        exportFile(format, input, settings.outputDirectory, result);
+        exportFile(format, input, settings.outputDirectory, result, &filter);
         return std::optional<std::string>();
     };
-    return writeEach(settings, outputPathIn(settings.outputDirectory, "glb"), Inputs::collision, exportOne);
+    return warnOfUnmatchedPatterns(
+        filter, settings.quiet,
+        writeEach(settings, outputPathIn(settings.outputDirectory, "glb"), Inputs::collision, exportOne));
 }
 
 int runImport(const ImportSettings& settings) {
@@ -515,17 +532,20 @@ int runEmbed(const EmbedSettings& settings) {
 
 namespace {
 
-using VersionedModelUse = std::function<void(const CollisionModel& model, const char* version)>;
+using VersionedModelUse = std::function<void(const CollisionModel& model, unsigned index, const char* version)>;
 
-// Reads every model of input in format, handing each to use with its version (the entry's
-// where the format has versions, else the format's label); then the warnings about what
-// follows the models and was not read.
-Warnings readEach(const InputSource& input, InputFormat format, const VersionedModelUse& use) {
+// Reads every model of input in format that filter picks, handing each to use with its place
+// in the input and its version (the entry's where the format has versions, else the format's
+// label); then the warnings about what follows the models and was not read.
+Warnings readEach(const InputSource& input, InputFormat format, ModelFilter& filter, const VersionedModelUse& use) {
     LossReport unread;
-    unread.unreadBytes = readEachModel(format, input, [&](const CollisionModel& model, const ModelSource& source) {
-        const char* version = source.modelVersion();
-        use(model, version != nullptr ? version : formatInfo(format).label);
-    });
+    unread.unreadBytes = readEachModel(
+        format, input,
+        [&](const CollisionModel& model, unsigned index, const ModelSource& source) {
+            const char* version = source.modelVersion();
+            use(model, index, version != nullptr ? version : formatInfo(format).label);
+        },
+        &filter);
     return lossWarnings(unread, format);
 }
 
@@ -544,16 +564,16 @@ std::vector<RunInput> readInputsOf(const ReadSettings& settings) {
 
 int runDump(const ReadSettings& settings) {
     int status = kExitSuccess;
+    ModelFilter filter = settings.models.filter();
     for (const RunInput& input : readInputsOf(settings)) {
         const std::string& path = input.source.path;
         // An archive's entries are dumped one after the other, each under its name.
         if (input.source.archive) std::printf(msg::kDumpEntry, path.c_str());
         Warnings warnings;
         const std::optional<std::string> failure = failureOf([&] {
-            unsigned number = 0;
-            warnings = readEach(input.source, formatOf(input, settings.format, settings.verbose, stderr),
-                                [&](const CollisionModel& model, const char*) {
-                                    printModel(model, number++, StdWriter::output());
+            warnings = readEach(input.source, formatOf(input, settings.format, settings.verbose, stderr), filter,
+                                [&](const CollisionModel& model, unsigned index, const char*) {
+                                    printModel(model, index, StdWriter::output());
                                 });
         });
         std::fflush(stdout);
@@ -561,6 +581,7 @@ int runDump(const ReadSettings& settings) {
         printWarnings(path, warnings);
         if (failure) status = kExitFailure;
     }
+    warnOfUnmatchedPatterns(filter, false);
     return status;
 }
 
@@ -599,6 +620,7 @@ void printRow(const std::string& name, const char* version, const ModelCounts& c
 
 int printTables(const ReadSettings& settings) {
     int status = kExitSuccess;
+    ModelFilter filter = settings.models.filter();
     for (const RunInput& runInput : readInputsOf(settings)) {
         const std::string& input = runInput.source.path;
         std::printf(msg::kInfoHeader, input.c_str(), "name", "version", "spheres", "boxes", "vertices", "faces",
@@ -607,8 +629,8 @@ int printTables(const ReadSettings& settings) {
         unsigned models = 0;
         Warnings warnings;
         const std::optional<std::string> failure = failureOf([&] {
-            warnings = readEach(runInput.source, formatOf(runInput, settings.format, settings.verbose, stderr),
-                                [&](const CollisionModel& model, const char* version) {
+            warnings = readEach(runInput.source, formatOf(runInput, settings.format, settings.verbose, stderr), filter,
+                                [&](const CollisionModel& model, unsigned, const char* version) {
                                     const ModelCounts counts = countsOf(model);
                                     printRow(escapedText(model.name.text()), version, counts);
                                     total.add(counts);
@@ -626,6 +648,7 @@ int printTables(const ReadSettings& settings) {
         }
         printWarnings(input, warnings);
     }
+    warnOfUnmatchedPatterns(filter, false);
     return status;
 }
 
@@ -660,6 +683,7 @@ std::string jsonText(const nlohmann::ordered_json& value) {
 // put together here from its elements, each of which the library writes.
 int printJson(const ReadSettings& settings) {
     int status = kExitSuccess;
+    ModelFilter filter = settings.models.filter();
     const std::vector<RunInput> inputs = readInputsOf(settings);
     std::printf("[");
     for (std::size_t i = 0; i < inputs.size(); ++i) {
@@ -671,7 +695,7 @@ int printJson(const ReadSettings& settings) {
         const std::optional<std::string> failure = failureOf([&] {
             format = formatOf(inputs[i], settings.format, settings.verbose, stderr);
             std::printf(",\"format\":%s,\"models\":[", jsonText(formatInfo(*format).name).c_str());
-            warnings = readEach(inputs[i].source, *format, [&](const CollisionModel& model, const char* version) {
+            warnings = readEach(inputs[i].source, *format, filter, [&](const CollisionModel& model, unsigned, const char* version) {
                 std::printf("%s\n%s", models++ == 0 ? "" : ",", jsonText(describeModel(model, version)).c_str());
             });
         });
@@ -686,6 +710,7 @@ int printJson(const ReadSettings& settings) {
     }
     std::printf("\n]\n");
     std::fflush(stdout);
+    warnOfUnmatchedPatterns(filter, false);
     return status;
 }
 
@@ -736,15 +761,13 @@ void checkInput(const InputSource& input, InputFormat format, const CheckSetting
                 const std::function<void(const Problem&)>& onInput) {
     ModelChecker checker(settings.surfaceTable);
     std::vector<Problem> problems;
-    unsigned number = 0;
-    const auto checkModel = [&](const CollisionModel& model, const ModelSource& source) {
+    const auto checkModel = [&](const CollisionModel& model, unsigned number, const ModelSource& source) {
         checker.check(model, source, problems);
         ++tally.models;
         if (!problems.empty()) {
             tally.problems += problems.size();
             onModel(number, escapedText(model.name.text()), problems);
         }
-        ++number;
     };
     const NonZeroBytes unread = readEachModel(format, input, checkModel);
     if (unread.length != 0) {

@@ -3,6 +3,7 @@
 #include "app/ConversionRun.h"
 #include "app/EmbedRun.h"
 #include "app/InputFormat.h"
+#include "app/ModelFilter.h"
 #include "app/OutputVersion.h"
 
 #include <filesystem>
@@ -12,6 +13,14 @@
 
 // Exit statuses of the command line.
 enum ExitStatus : int { kExitSuccess = 0, kExitFailure = 1, kExitUsage = 2 };
+
+// --only and --exclude: the models a command uses (app/ModelFilter).
+struct ModelPatterns {
+    std::vector<std::string> only;
+    std::vector<std::string> exclude;
+
+    ModelFilter filter() const { return ModelFilter(only, exclude); }
+};
 
 // What the commands that write one file per input share.
 struct OutputSettings {
@@ -25,6 +34,8 @@ struct OutputSettings {
     // archive instead of files in outputDirectory; a missing one is made, of imageVersion.
     std::string imageOutput;
     unsigned imageVersion = 2;
+    // convert and export.
+    ModelPatterns models;
 };
 
 struct ConvertSettings : OutputSettings {
@@ -56,6 +67,8 @@ struct ReadSettings {
     bool verbose = false;
     bool json = false;
     std::vector<std::string> inputs;
+    // dump and info.
+    ModelPatterns models;
 };
 
 // The output directory of a run. A missing one is made, with its parents, and what was made

@@ -6,6 +6,8 @@ namespace msg {
 inline constexpr char kInputProblem[] = "%s: %s\n";
 inline constexpr char kInputFailed[] = "%s: %s: %s\n";
 inline constexpr char kInputWarning[] = "warning: %s: %s\n";
+// A warning about the run rather than one input.
+inline constexpr char kRunWarning[] = "warning: %s\n";
 inline constexpr char kDictionaryWarning[] = "warning: %s: %s; converting without material mapping\n";
 inline constexpr char kHint[] = "hint: %s looks like %s; try %s\n";
 inline constexpr char kConverted[] = "%s -> %s: %s\n";
@@ -57,6 +59,10 @@ inline constexpr char kImageOutputHelp[] =
     "missing; an existing one keeps its other entries, and entries of the same names are replaced)";
 inline constexpr char kImageVersionHelp[] =
     "the version of an image archive that --img makes: 1 (a .img and a .dir) or 2 (the default)";
+inline constexpr char kOnlyHelp[] =
+    "use only the models whose names match PATTERN (letter case ignored; * any characters, ? one; a numbered "
+    "model also as model and its number); repeatable";
+inline constexpr char kExcludeHelp[] = "leave out the models whose names match PATTERN, as --only matches; repeatable";
 inline constexpr char kVerboseHelp[] = "print the detected format of each input, and one line per converted file";
 inline constexpr char kReadVerboseHelp[] = "print the detected format of each input on stderr";
 inline constexpr char kQuietHelp[] = "print no warnings";

@@ -9,6 +9,7 @@
 #include <CLI/CLI.hpp>
 
 #include <cstdio>
+#include <tuple>
 
 namespace {
 
@@ -86,6 +87,17 @@ bool isUnknownCommand(const CLI::App& app, const std::vector<std::string>& argum
     return true;
 }
 
+// --only and --exclude, each repeatable.
+void addModelOptions(CLI::App& command, ModelPatterns& patterns) {
+    // One pattern an option, so that the inputs that follow are not taken for patterns.
+    for (auto [name, target, help] : {std::tuple("--only", &patterns.only, msg::kOnlyHelp),
+                                      std::tuple("--exclude", &patterns.exclude, msg::kExcludeHelp)})
+        command.add_option(name, *target, help)
+            ->type_name("PATTERN")
+            ->allow_extra_args(false)
+            ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
+}
+
 // -o DIR, or --img OUT.img with --img-version: where convert and import write.
 void addOutputOptions(CLI::App& command, OutputSettings& settings) {
     CLI::Option* directory = command.add_option("-o,--output-dir", settings.outputDirectory, msg::kOutputHelp);
@@ -142,6 +154,7 @@ int main(int argc, char** argv) {
     CLI::Option* weld = convertCommand->add_flag("--weld", convert.geometry.weld, msg::kWeldHelp);
     convertCommand->add_flag("--drop-degenerate", convert.geometry.dropDegenerateFaces, msg::kDropDegenerateHelp)
         ->needs(weld);
+    addModelOptions(*convertCommand, convert.models);
     convertCommand->add_option("INPUT", convert.inputs, msg::kInputsHelp)->required();
 
     OutputSettings exportSettings;
@@ -150,6 +163,7 @@ int main(int argc, char** argv) {
     exportCommand->add_option("-o,--output-dir", exportSettings.outputDirectory, msg::kOutputHelp)->required();
     exportCommand->add_flag("-v,--verbose", exportSettings.verbose, msg::kVerboseHelp);
     exportCommand->add_flag("-q,--quiet", exportSettings.quiet, msg::kQuietHelp);
+    addModelOptions(*exportCommand, exportSettings.models);
     exportCommand->add_option("INPUT", exportSettings.inputs, msg::kInputsHelp)->required();
 
     ImportSettings importSettings;
@@ -199,6 +213,7 @@ int main(int argc, char** argv) {
     CLI::App* dumpCommand = app.add_subcommand("dump", msg::kDumpHelp);
     addFormatOption(*dumpCommand, format);
     dumpCommand->add_flag("-v,--verbose", dump.verbose, msg::kReadVerboseHelp);
+    addModelOptions(*dumpCommand, dump.models);
     dumpCommand->add_option("INPUT", dumpInput, msg::kInputHelp)->required();
 
     ReadSettings info;
@@ -206,6 +221,7 @@ int main(int argc, char** argv) {
     addFormatOption(*infoCommand, format);
     infoCommand->add_flag("-v,--verbose", info.verbose, msg::kReadVerboseHelp);
     infoCommand->add_flag("--json", info.json, msg::kJsonHelp);
+    addModelOptions(*infoCommand, info.models);
     infoCommand->add_option("INPUT", info.inputs, msg::kInputsHelp)->required();
 
     CLI::App* imgCommand = app.add_subcommand("img", msg::kImgHelp);

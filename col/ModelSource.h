@@ -37,4 +37,7 @@ public:
     // Where reading stands in the input: after the model read last, where its entry ends; 0
     // for a source that reads no stream.
     virtual unsigned inputPosition() const { return 0; }
+    // The number of the model read last where the format numbers its models (and names them
+    // from a definition file); none where models carry their names.
+    virtual std::optional<unsigned> modelNumber() const { return std::nullopt; }
 };

@@ -47,6 +47,7 @@ void BullyColFileReader::readEntry(CollisionModel& model, ReadableBinaryData& en
 
     CollisionModel& result = next;
     names.nameFor(modelNumber, result.name);
+    lastModelNumber = modelNumber;
     result.bounds = header.toColBounds();
     result.faceGroups.clear();
     dropShadow();

@@ -16,10 +16,12 @@ public:
     // flags (except version "L" entries) and a text name field, often empty.
     static Recognition recognise(FilePrefix& prefix);
     SurfaceNumbering surfaceNumbering() const override { return SurfaceNumbering::bully; }
+    std::optional<unsigned> modelNumber() const override { return lastModelNumber; }
 
 protected:
     void readEntry(CollisionModel& model, ReadableBinaryData& entry, char version) override;
 
 private:
     ColNameDictionary names;
+    std::optional<unsigned> lastModelNumber;
 };

@@ -202,6 +202,7 @@ bool StoriesColFileReader::readModel(CollisionModel& model) {
     }
 
     names.nameFor(entry.modelNumber, result.name);
+    lastModelNumber = entry.modelNumber;
     result.bounds = header.bounds.toColBounds();
     result.lines.clear();
     dropShadow();

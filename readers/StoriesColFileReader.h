@@ -28,6 +28,7 @@ public:
 
     bool readModel(CollisionModel& model) override;
     SurfaceNumbering surfaceNumbering() const override { return SurfaceNumbering::gta3vc; }
+    std::optional<unsigned> modelNumber() const override { return lastModelNumber; }
 
     // A Stories file starts with "2loc" and an index; with the layout of its game, every
     // counted section of the first model headers lies inside the file after the index.
@@ -41,6 +42,7 @@ private:
     StoriesLayout layout;
     unsigned nextEntry = 0;
     std::vector<StoriesIndexEntry> index;
+    std::optional<unsigned> lastModelNumber;
 
     // The faces of a model, read into it as a ModelSection reads, their vertex offsets
     // turned into indices; loading tells how many vertices they use.
