@@ -67,11 +67,6 @@ void changeFaceGroups(CollisionModel& model, FaceGroupsRule rule, ChangeReport& 
 
 }  // namespace
 
-void NameSample::add(const char* name) {
-    if (first.size() < kNamesShown) first.push_back(name);
-    ++total;
-}
-
 void convertModels(ModelSource& source, ModelWriter& writer, const ModelChanges& changes,
                    ConversionResult& result) {
     LossReport& losses = result.losses;
@@ -169,21 +164,24 @@ namespace {
 
 using WriterOpener = std::function<std::unique_ptr<ModelWriter>(WritableBinaryData& output)>;
 
-// Reads every model of opened that filter picks into writer, then looks at what follows the last model.
-void convertAll(InputFile& opened, ModelFilter* filter, ModelWriter& writer, const ModelChanges& changes,
-                ConversionResult& result) {
-    PickedModels picked(opened.reader(), filter);
+// Reads every model of opened that choice picks into writer, then looks at what follows the
+// last model; finishes the writer unless more inputs are to follow.
+void convertAll(InputFile& opened, ModelChoice choice, ModelWriter& writer, const ModelChanges& changes,
+                ConversionResult& result, bool finish = true) {
+    PickedModels picked(opened.reader(), choice, opened.path());
     convertModels(picked, writer, changes, result);
+    result.changes.repeatsRenamed = picked.renamed;
+    result.changes.repeatsLeftOut = picked.leftOut;
     result.step = ConversionStep::closing;
     result.losses.unreadBytes = bytesAfterModels(opened, picked.modelsRead());
-    writer.finish();
+    if (finish) writer.finish();
 }
 
 // Reads the input into the writer that openWriter makes on result.outputPath, model by model,
 // then looks at what follows the last model, and puts the output in place. With
 // keepModelsBeforeFailure, a failure after the first model puts the output in place too,
 // with the models written before it, unless the output itself failed.
-void writeFile(InputFormat format, const InputSource& input, ModelFilter* filter, const WriterOpener& openWriter,
+void writeFile(InputFormat format, const InputSource& input, ModelChoice choice, const WriterOpener& openWriter,
                const ModelChanges& changes, bool keepModelsBeforeFailure, ConversionResult& result) {
     for (const std::string& file : input.files())
         if (platform::sameFile(result.outputPath.c_str(), file.c_str()))
@@ -193,7 +191,7 @@ void writeFile(InputFormat format, const InputSource& input, ModelFilter* filter
     AtomicOutputFile output(result.outputPath);
     const std::unique_ptr<ModelWriter> writer = openWriter(output);
     try {
-        convertAll(opened, filter, *writer, changes, result);
+        convertAll(opened, choice, *writer, changes, result);
         output.commit();
     } catch (const ZorString&) {
         if (keepModelsBeforeFailure && result.modelCount != 0 && output.intact()) {
@@ -254,7 +252,7 @@ void convertFile(const ConversionRequest& request, DictionarySource& dictionarie
     result = ConversionResult();
     result.outputPath = outputPathFor(request.input.namedLike(), request.outputDirectory, "col");
     result.losses.outputNumbering = versionInfo(request.version).numbering;
-    writeFile(request.format, request.input, request.filter, versionInfo(request.version).openWriter,
+    writeFile(request.format, request.input, request.models, versionInfo(request.version).openWriter,
               changesFor(request, dictionaries), true, result);
 }
 
@@ -266,7 +264,17 @@ void convertInto(const ConversionRequest& request, DictionarySource& dictionarie
     result.step = ConversionStep::reading;
     InputFile opened(request.format, request.input);
     const std::unique_ptr<ModelWriter> writer = versionInfo(request.version).openWriter(output);
-    convertAll(opened, request.filter, *writer, changesFor(request, dictionaries), result);
+    convertAll(opened, request.models, *writer, changesFor(request, dictionaries), result);
+    result.step = ConversionStep::finished;
+}
+
+void convertAppending(const ConversionRequest& request, DictionarySource& dictionaries, ModelWriter& writer,
+                      ConversionResult& result) {
+    result = ConversionResult();
+    result.losses.outputNumbering = versionInfo(request.version).numbering;
+    result.step = ConversionStep::reading;
+    InputFile opened(request.format, request.input);
+    convertAll(opened, request.models, writer, changesFor(request, dictionaries), result, false);
     result.step = ConversionStep::finished;
 }
 
@@ -278,7 +286,7 @@ void exportFile(InputFormat format, const InputSource& input, const std::string&
                 ConversionResult& result, ModelFilter* filter) {
     result = ConversionResult();
     result.outputPath = outputPathFor(input.namedLike(), outputDirectory, "glb");
-    writeFile(format, input, filter, [](WritableBinaryData& output) { return std::make_unique<GltfFileWriter>(output); },
+    writeFile(format, input, ModelChoice{filter, nullptr}, [](WritableBinaryData& output) { return std::make_unique<GltfFileWriter>(output); },
               ModelChanges(), false, result);
 }
 
@@ -344,12 +352,16 @@ std::vector<std::string> changeWarnings(const ChangeReport& changes) {
         lines.push_back(ZorString(msg::kFacesDegenerate, 128, changes.facesDegenerate - changes.facesDropped).text());
     if (changes.faceGroupsKept.total != 0)
         lines.push_back(ZorString(msg::kFaceGroupsKept, 256, names(changes.faceGroupsKept).c_str()).text());
+    if (changes.repeatsRenamed.total != 0)
+        lines.push_back(ZorString(msg::kRepeatsRenamed, 256, names(changes.repeatsRenamed).c_str()).text());
+    if (changes.repeatsLeftOut.total != 0)
+        lines.push_back(ZorString(msg::kRepeatsLeftOut, 256, names(changes.repeatsLeftOut).c_str()).text());
     return lines;
 }
 
 NonZeroBytes readEachModel(InputFormat format, const InputSource& input, const ModelUse& use, ModelFilter* filter) {
     InputFile opened(format, input);
-    PickedModels picked(opened.reader(), filter);
+    PickedModels picked(opened.reader(), ModelChoice{filter, nullptr});
     CollisionModel model;
     while (picked.readModel(model)) use(model, picked.lastIndex(), picked);
     return bytesAfterModels(opened, picked.modelsRead());

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/InputFormat.h"
+#include "app/ModelFilter.h"
 #include "app/MaterialDictionaries.h"
 #include "app/OutputVersion.h"
 #include "col/ColFileReader.h"
@@ -11,8 +12,6 @@
 #include <functional>
 #include <string>
 #include <vector>
-
-class ModelFilter;
 
 // What a conversion did not carry over into its output.
 struct LossReport {
@@ -41,14 +40,6 @@ struct LossReport {
     NonZeroBytes unreadBytes;
 };
 
-// Model names for a message: the first few of them, and how many there are in all.
-struct NameSample {
-    std::vector<std::string> first;
-    unsigned total = 0;
-
-    void add(const char* name);
-};
-
 // What a conversion changed in the models, beyond converting them, as it was asked to.
 struct ChangeReport {
     // Models without geometry, whose bounds were kept where bounds were to be computed.
@@ -64,6 +55,9 @@ struct ChangeReport {
     // Models that got new face groups, and models whose own were kept.
     unsigned faceGroupsBuilt = 0;
     NameSample faceGroupsKept;
+    // Models whose names earlier models of the run have: renamed (by their new names), left out.
+    NameSample repeatsRenamed;
+    NameSample repeatsLeftOut;
 };
 
 // What happens to a model's bounds.
@@ -149,8 +143,8 @@ struct ConversionRequest {
     bool mapMaterials = false;
     OutputVersion version = OutputVersion::col2;
     GeometryChoices geometry = GeometryChoices();
-    // The models converted; null: every model.
-    ModelFilter* filter = nullptr;
+    // The models converted, and their names.
+    ModelChoice models = ModelChoice();
 };
 
 // The dictionary that a named dictionary file takes the place of, for materials of
@@ -191,6 +185,11 @@ std::string convertedEntryName(const InputSource& input);
 // a failure leaves no output. Only the models that filter picks are exported (null: every model).
 void exportFile(InputFormat format, const InputSource& input, const std::string& outputDirectory,
                 ConversionResult& result, ModelFilter* filter = nullptr);
+
+// Converts one input as convertInto does, into writer, which more inputs write into after it:
+// the writer is not finished.
+void convertAppending(const ConversionRequest& request, DictionarySource& dictionaries, ModelWriter& writer,
+                      ConversionResult& result);
 
 // After the last model of opened, of which modelCount were read: the bytes other than zero
 // that follow the models. They fail an input that gave no model: it is not of its format.

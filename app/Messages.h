@@ -15,9 +15,14 @@ inline constexpr char kSameOutput[] =
 inline constexpr char kNotCollisionFile[] = "%s is not a collision file of a supported format";
 inline constexpr char kAmbiguousFormat[] = "%s could be %s; choose its format with -f";
 
-// An input that yields no model although it holds more than zeros is not of the format asked for.
 // --only and --exclude: a pattern that no model of the run's inputs matched.
 inline constexpr char kPatternMatchedNothing[] = "%s \"%s\" matched no model";
+// merge: a model whose name an earlier model has, and what became of such models.
+inline constexpr char kRepeatedModelName[] =
+    "model \"%s\" has the name of a model of %s; --rename-duplicates or --keep-first merges both";
+inline constexpr char kRepeatsRenamed[] = "models renamed, as earlier models have their names: %s";
+inline constexpr char kRepeatsLeftOut[] = "models left out, as earlier models have their names: %s";
+// An input that yields no model although it holds more than zeros is not of the format asked for.
 inline constexpr char kNoModel[] = "%s holds no %s collision model";
 inline constexpr char kNoModelLooksLike[] = "%s holds no %s collision model; its content looks like %s";
 

@@ -1,6 +1,8 @@
 #include "app/ModelFilter.h"
 
 #include "app/Messages.h"
+#include "core/EscapedText.h"
+#include "core/TextLists.h"
 #include "img/ImageLayout.h"
 #include "readers/Messages.h"
 
@@ -46,10 +48,36 @@ std::vector<std::string> ModelFilter::unmatchedWarnings() const {
     return warnings;
 }
 
+void NameSample::add(const char* name) {
+    if (first.size() < kNamesShown) first.push_back(name);
+    ++total;
+}
+
+bool ModelNaming::name(CollisionModel& model, const std::string& inputPath, NameSample& renamed,
+                       NameSample& leftOut) {
+    const std::string name = model.name.text();
+    const auto [earlier, fresh] = written.emplace(asciiLowerCase(name), inputPath);
+    if (fresh || repeats == RepeatedNames::keep) return true;
+    if (repeats == RepeatedNames::refuse)
+        throw ZorString(msg::kRepeatedModelName, 256, escapedText(name.c_str()).c_str(), earlier->second.c_str());
+    if (repeats == RepeatedNames::keepFirst) {
+        leftOut.add(name.c_str());
+        return false;
+    }
+    for (unsigned suffix = 2;; ++suffix) {
+        const std::string candidate = name + "_" + std::to_string(suffix);
+        if (!written.emplace(asciiLowerCase(candidate), inputPath).second) continue;
+        model.name = candidate.c_str();
+        renamed.add(candidate.c_str());
+        return true;
+    }
+}
+
 bool PickedModels::readModel(CollisionModel& model) {
     while (source.readModel(model)) {
         ++readCount;
-        if (filter == nullptr || filter->picks(model, source)) return true;
+        if (choice.filter != nullptr && !choice.filter->picks(model, source)) continue;
+        if (choice.naming == nullptr || choice.naming->name(model, inputPath, renamed, leftOut)) return true;
     }
     return false;
 }

@@ -33,7 +33,7 @@ void searchInput(const std::string& pattern, const RunInput& input, bool named, 
     }
     InputFile opened(*format, input.source);
     ModelFilter filter({pattern}, {});
-    PickedModels picked(opened.reader(), &filter);
+    PickedModels picked(opened.reader(), ModelChoice{&filter, nullptr});
     CollisionModel model;
     while (picked.readModel(model))
         report.found(FoundModel{input.source.path, picked.lastIndex(), model.name.text(), *format});

@@ -15,6 +15,7 @@
 #include "col/ModelDump.h"
 #include "core/BinaryFiles.h"
 #include "core/EscapedText.h"
+#include "core/AtomicOutputFile.h"
 #include "core/Interrupts.h"
 #include "core/Messages.h"
 #include "core/Platform.h"
@@ -440,7 +441,7 @@ int runConvert(const ConvertSettings& settings) {
                                   const ConversionRequest request{format,           input.source,
                                                                   std::string(),    settings.mapMaterials,
                                                                   settings.version, settings.geometry,
-                                                                  &filter};
+                                                                  ModelChoice{&filter, nullptr}};
                                   convertInto(request, dictionaries, out, result);
                               }));
     }
@@ -448,13 +449,107 @@ int runConvert(const ConvertSettings& settings) {
         if (!outputDirectoryAllowed(format, input.namedLike(), settings.outputDirectory))
             return std::optional<std::string>(msg::kSameDirectory);
         const ConversionRequest request{format,           input,             settings.outputDirectory, settings.mapMaterials,
-                                        settings.version, settings.geometry, &filter};
+                                        settings.version, settings.geometry, ModelChoice{&filter, nullptr}};
         convertFile(request, dictionaries, result);
         return std::optional<std::string>();
     };
     return warnOfUnmatchedPatterns(
         filter, settings.quiet,
         writeEach(settings, outputPathIn(settings.outputDirectory, "col"), Inputs::collision, convertOne));
+}
+
+namespace {
+
+// Prints what a run tells of one input it wrote: its warnings (unless quiet) and, with verbose,
+// where its models went; returns whether there were warnings.
+bool tellWritten(const OutputSettings& settings, const std::string& input, const std::string& output,
+                 const ConversionResult& result, InputFormat format, const Warnings& more) {
+    const Warnings warnings = warningsOf(result, format, more);
+    std::fflush(stdout);
+    if (!settings.quiet)
+        for (const std::string& warning : warnings)
+            std::fprintf(stderr, msg::kInputWarning, input.c_str(), warning.c_str());
+    if (settings.verbose)
+        std::printf(msg::kConverted, input.c_str(), output.c_str(),
+                    countedText(result.modelCount, msg::kModelNoun, msg::kModelsNoun).c_str());
+    return !warnings.empty();
+}
+
+// Converts every input into one archive, input after input; the archive is put in place once
+// every input is in it, so a failure of any leaves a file of its name as it was.
+int mergeInto(const MergeSettings& settings, DictionarySource& dictionaries, ModelFilter& filter) {
+    const std::string& outputPath = settings.outputPath;
+    const std::vector<RunInput> inputs =
+        runInputsOf(settings.inputs, Inputs::collision, settings.format, settings.verbose, settings.quiet);
+    for (const RunInput& input : inputs)
+        for (const std::string& file : input.source.files())
+            if (platform::sameFile(outputPath.c_str(), file.c_str())) {
+                report(outputPath, ZorString(msg::kMergeOutputIsInput, 128, outputPath.c_str()).text());
+                return kExitUsage;
+            }
+    ModelNaming naming(settings.repeats);
+    std::optional<AtomicOutputFile> output;
+    std::unique_ptr<ModelWriter> writer;
+    if (const std::optional<std::string> failure = failureOf([&] {
+            output.emplace(outputPath);
+            writer = versionInfo(settings.version).openWriter(*output);
+        })) {
+        report(outputPath, *failure);
+        return kExitFailure;
+    }
+    unsigned long long models = 0;
+    unsigned withWarnings = 0;
+    Progress progress(inputs.size());
+    for (std::size_t i = 0; i < inputs.size(); ++i) {
+        const InputSource& source = inputs[i].source;
+        progress.show(i, source.path);
+        InputFormat format = InputFormat::gta;
+        ConversionResult result;
+        const std::optional<std::string> failure = failureOf([&] {
+            format = formatOf(inputs[i], settings.format, settings.verbose, stdout);
+            const ConversionRequest request{format,           source,           std::string(),
+                                            settings.mapMaterials, settings.version, settings.geometry,
+                                            ModelChoice{&filter, &naming}};
+            convertAppending(request, dictionaries, *writer, result);
+        });
+        progress.clear();
+        if (failure) {
+            std::fprintf(stderr, msg::kInputFailed, source.path.c_str(), msg::kConversionFailed, failure->c_str());
+            if (result.step == ConversionStep::reading) hintAtOtherFormat(source, format);
+            std::fprintf(stderr, msg::kMergeNotWritten, outputPath.c_str());
+            return kExitFailure;
+        }
+        models += result.modelCount;
+        if (tellWritten(settings, source.path, outputPath, result, format, Warnings())) ++withWarnings;
+    }
+    if (const std::optional<std::string> failure = failureOf([&] {
+            writer->finish();
+            output->commit();
+        })) {
+        report(outputPath, *failure);
+        return kExitFailure;
+    }
+    if (!settings.quiet)
+        std::fprintf(stderr, msg::kMerged, countedText(models, msg::kModelNoun, msg::kModelsNoun).c_str(),
+                     countedText(inputs.size(), msg::kFileNoun, msg::kFilesNoun).c_str(), outputPath.c_str(),
+                     withWarnings);
+    return kExitSuccess;
+}
+
+}  // namespace
+
+int runMerge(const MergeSettings& settings) {
+    catchInterrupts();
+    DictionaryChoice dictionaries(settings);
+    if (!dictionaries.loadNamedFile()) return kExitUsage;
+    ModelFilter filter = settings.models.filter();
+    try {
+        return warnOfUnmatchedPatterns(filter, settings.quiet, mergeInto(settings, dictionaries, filter));
+    } catch (const Interruption& stop) {
+        std::fflush(stdout);
+        std::fprintf(stderr, "%s\n", ZorString(msg::kInterrupted, 128, settings.outputPath.c_str()).text());
+        return stop.exitStatus;
+    }
 }
 
 int runExport(const OutputSettings& settings) {

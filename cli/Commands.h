@@ -45,6 +45,12 @@ struct ConvertSettings : OutputSettings {
     GeometryChoices geometry;
 };
 
+// One archive of the models of every input; outputDirectory is unused.
+struct MergeSettings : ConvertSettings {
+    std::string outputPath;
+    RepeatedNames repeats = RepeatedNames::refuse;
+};
+
 // Inputs are glTF scenes; format is unused.
 struct ImportSettings : OutputSettings {
     OutputVersion version = OutputVersion::col2;
@@ -91,6 +97,7 @@ private:
 
 int runConvert(const ConvertSettings& settings);
 int runExport(const OutputSettings& settings);
+int runMerge(const MergeSettings& settings);
 int runImport(const ImportSettings& settings);
 int runEmbed(const EmbedSettings& settings);
 // Prints the one input of settings.

@@ -26,6 +26,11 @@ inline constexpr char kImageIsInput[] = "the image archive %s is read as an inpu
 inline constexpr char kNeedsOutput[] = "zorcol %s: give an output directory (-o DIR) or an image archive (--img OUT.img)\n";
 // find: one line per model whose name matches.
 inline constexpr char kFoundModel[] = "%s: model %u %s (%s)\n";
+// merge: the merged archive is written with every input or not at all.
+inline constexpr char kMergeNotWritten[] = "%s: not written; a file of its name is as it was before the run\n";
+inline constexpr char kMergeOutputIsInput[] =
+    "the output file %s is read as an input; write the merged archive into another file";
+inline constexpr char kMerged[] = "merged %s of %s into %s, %u with warnings\n";
 inline constexpr char kSummary[] = "converted %u of %u files, %u failed, %u with warnings\n";
 inline constexpr char kProgress[] = "[%zu/%zu] %s";
 
@@ -63,6 +68,11 @@ inline constexpr char kOnlyHelp[] =
     "use only the models whose names match PATTERN (letter case ignored; * any characters, ? one; a numbered "
     "model also as model and its number); repeatable";
 inline constexpr char kExcludeHelp[] = "leave out the models whose names match PATTERN, as --only matches; repeatable";
+inline constexpr char kMergeHelp[] = "convert the models of every INPUT, in order, into the one archive OUT.col";
+inline constexpr char kMergeOutputHelp[] = "the merged archive OUT.col";
+inline constexpr char kRenameDuplicatesHelp[] =
+    "give a model whose name an earlier model has the first free name of NAME_2, NAME_3, ...";
+inline constexpr char kKeepFirstHelp[] = "leave out a model whose name an earlier model has";
 inline constexpr char kVerboseHelp[] = "print the detected format of each input, and one line per converted file";
 inline constexpr char kReadVerboseHelp[] = "print the detected format of each input on stderr";
 inline constexpr char kQuietHelp[] = "print no warnings";

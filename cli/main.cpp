@@ -157,6 +157,23 @@ int main(int argc, char** argv) {
     addModelOptions(*convertCommand, convert.models);
     convertCommand->add_option("INPUT", convert.inputs, msg::kInputsHelp)->required();
 
+    MergeSettings merge;
+    std::string mergeVersion = "col2";
+    bool renameDuplicates = false, keepFirst = false;
+    CLI::App* mergeCommand = app.add_subcommand("merge", msg::kMergeHelp);
+    addFormatOption(*mergeCommand, format);
+    mergeCommand->add_option("-t,--to", mergeVersion, msg::kVersionHelp)->check(checkVersion, "VERSION");
+    mergeCommand->add_flag("-m,--materials", merge.mapMaterials, msg::kMaterialsHelp);
+    mergeCommand->add_option("-d,--dictionary", merge.dictionaryPath, msg::kDictionaryHelp);
+    mergeCommand->add_option("-o,--output", merge.outputPath, msg::kMergeOutputHelp)->type_name("OUT.col")->required();
+    CLI::Option* renameDuplicatesOption =
+        mergeCommand->add_flag("--rename-duplicates", renameDuplicates, msg::kRenameDuplicatesHelp);
+    mergeCommand->add_flag("--keep-first", keepFirst, msg::kKeepFirstHelp)->excludes(renameDuplicatesOption);
+    mergeCommand->add_flag("-v,--verbose", merge.verbose, msg::kVerboseHelp);
+    mergeCommand->add_flag("-q,--quiet", merge.quiet, msg::kQuietHelp);
+    addModelOptions(*mergeCommand, merge.models);
+    mergeCommand->add_option("INPUT", merge.inputs, msg::kInputsHelp)->required();
+
     OutputSettings exportSettings;
     CLI::App* exportCommand = app.add_subcommand("export", msg::kExportHelp);
     addFormatOption(*exportCommand, format);
@@ -296,6 +313,14 @@ int main(int argc, char** argv) {
         // A dictionary named on the command line is there to be used.
         if (!convert.dictionaryPath.empty()) convert.mapMaterials = true;
         return runConvert(convert);
+    }
+    if (*mergeCommand) {
+        merge.format = formatFrom(format);
+        parseOutputVersion(mergeVersion, merge.version);
+        if (!merge.dictionaryPath.empty()) merge.mapMaterials = true;
+        if (renameDuplicates) merge.repeats = RepeatedNames::suffix;
+        if (keepFirst) merge.repeats = RepeatedNames::keepFirst;
+        return runMerge(merge);
     }
     if (*exportCommand) {
         exportSettings.format = formatFrom(format);
