@@ -8,6 +8,7 @@
 #include "app/Messages.h"
 #include "app/ModelFilter.h"
 #include "app/ModelSearch.h"
+#include "app/ModelSplit.h"
 #include "app/RunInputs.h"
 #include "app/ProblemReport.h"
 #include "cli/Messages.h"
@@ -548,6 +549,94 @@ int runMerge(const MergeSettings& settings) {
     } catch (const Interruption& stop) {
         std::fflush(stdout);
         std::fprintf(stderr, "%s\n", ZorString(msg::kInterrupted, 128, settings.outputPath.c_str()).text());
+        return stop.exitStatus;
+    }
+}
+
+namespace {
+
+// Writes every model of every input into an archive of its own in the output directory.
+int splitInto(const SplitSettings& settings, DictionarySource& dictionaries, ModelFilter& filter) {
+    OutputDirectory directory;
+    if (const int status = directory.prepare(settings.outputDirectory); status != kExitSuccess) return status;
+    const std::vector<RunInput> inputs =
+        runInputsOf(settings.inputs, Inputs::collision, settings.format, settings.verbose, settings.quiet);
+    std::vector<std::string> readFiles;
+    for (const RunInput& input : inputs)
+        for (const std::string& file : input.source.files()) readFiles.push_back(file);
+    // Per output written, as the platform compares names: the input and the model it holds.
+    std::map<std::string, std::pair<std::string, unsigned>> written;
+    unsigned long long models = 0;
+    unsigned refused = 0, failed = 0, withWarnings = 0;
+    Progress progress(inputs.size());
+    for (std::size_t i = 0; i < inputs.size(); ++i) {
+        const InputSource& source = inputs[i].source;
+        progress.show(i, source.path);
+        InputFormat format = InputFormat::gta;
+        ConversionResult result;
+        NameSample escapedNames;
+        const auto targetOf = [&](const CollisionModel& model, unsigned index) {
+            bool escaped = false;
+            const std::string fileName = modelFileName(model.name.text(), escaped);
+            SplitTarget target{outputPathFor(fileName, settings.outputDirectory, "col"), ""};
+            const std::string key = platform::kNamesIgnoreCase ? asciiLowerCase(fileName) : fileName;
+            const auto [earlier, fresh] = written.emplace(key, std::pair(source.path, index));
+            if (!fresh) {
+                target.refusal = ZorString(msg::kSplitSameOutput, 128, target.path.c_str(), earlier->second.second,
+                                           earlier->second.first.c_str())
+                                     .text();
+                return target;
+            }
+            for (const std::string& file : readFiles)
+                if (platform::sameFile(target.path.c_str(), file.c_str()))
+                    target.refusal = ZorString(msg::kOutputIsInput, 128, target.path.c_str()).text();
+            if (escaped && target.refusal.empty()) escapedNames.add(fileName.c_str());
+            return target;
+        };
+        const auto refuse = [&](unsigned index, const std::string& refusal) {
+            progress.clear();
+            std::fprintf(stderr, msg::kModelRefused, source.path.c_str(), index, refusal.c_str());
+            ++refused;
+        };
+        const std::optional<std::string> failure = failureOf([&] {
+            format = formatOf(inputs[i], settings.format, settings.verbose, stdout);
+            const ConversionRequest request{format,           source,           settings.outputDirectory,
+                                            false,            settings.version, settings.geometry,
+                                            ModelChoice{&filter, nullptr}};
+            splitFile(request, dictionaries, targetOf, refuse, result);
+        });
+        progress.clear();
+        models += result.modelCount;
+        if (failure) {
+            std::fprintf(stderr, msg::kInputFailed, source.path.c_str(), msg::kConversionFailed, failure->c_str());
+            if (result.step == ConversionStep::reading) hintAtOtherFormat(source, format);
+            ++failed;
+            continue;
+        }
+        Warnings more;
+        if (escapedNames.total != 0)
+            more.push_back(ZorString(msg::kNamesEscaped, 256, quotedNames(escapedNames.first, escapedNames.total).c_str())
+                               .text());
+        if (tellWritten(settings, source.path, settings.outputDirectory, result, format, more)) ++withWarnings;
+    }
+    std::fflush(stdout);
+    std::fprintf(stderr, msg::kSplit, countedText(models, msg::kModelNoun, msg::kModelsNoun).c_str(),
+                 countedText(inputs.size(), msg::kFileNoun, msg::kFilesNoun).c_str(), settings.outputDirectory.c_str(),
+                 refused, failed, withWarnings);
+    return refused == 0 && failed == 0 ? kExitSuccess : kExitFailure;
+}
+
+}  // namespace
+
+int runSplit(const SplitSettings& settings) {
+    catchInterrupts();
+    DictionaryChoice dictionaries(settings);
+    ModelFilter filter = settings.models.filter();
+    try {
+        return warnOfUnmatchedPatterns(filter, settings.quiet, splitInto(settings, dictionaries, filter));
+    } catch (const Interruption& stop) {
+        std::fflush(stdout);
+        std::fprintf(stderr, "%s\n", ZorString(msg::kInterrupted, 128, settings.outputDirectory.c_str()).text());
         return stop.exitStatus;
     }
 }

@@ -51,6 +51,9 @@ struct MergeSettings : ConvertSettings {
     RepeatedNames repeats = RepeatedNames::refuse;
 };
 
+// One archive per model, in outputDirectory.
+using SplitSettings = ConvertSettings;
+
 // Inputs are glTF scenes; format is unused.
 struct ImportSettings : OutputSettings {
     OutputVersion version = OutputVersion::col2;
@@ -98,6 +101,7 @@ private:
 int runConvert(const ConvertSettings& settings);
 int runExport(const OutputSettings& settings);
 int runMerge(const MergeSettings& settings);
+int runSplit(const SplitSettings& settings);
 int runImport(const ImportSettings& settings);
 int runEmbed(const EmbedSettings& settings);
 // Prints the one input of settings.

@@ -31,6 +31,11 @@ inline constexpr char kMergeNotWritten[] = "%s: not written; a file of its name 
 inline constexpr char kMergeOutputIsInput[] =
     "the output file %s is read as an input; write the merged archive into another file";
 inline constexpr char kMerged[] = "merged %s of %s into %s, %u with warnings\n";
+// split: one archive per model.
+inline constexpr char kModelRefused[] = "%s: model %u: %s\n";
+inline constexpr char kSplitSameOutput[] = "the output file %s would replace the one of model %u of %s";
+inline constexpr char kNamesEscaped[] = "names that are not file names, written escaped: %s";
+inline constexpr char kSplit[] = "split %s of %s into %s, %u refused, %u failed, %u with warnings\n";
 inline constexpr char kSummary[] = "converted %u of %u files, %u failed, %u with warnings\n";
 inline constexpr char kProgress[] = "[%zu/%zu] %s";
 
@@ -73,6 +78,9 @@ inline constexpr char kMergeOutputHelp[] = "the merged archive OUT.col";
 inline constexpr char kRenameDuplicatesHelp[] =
     "give a model whose name an earlier model has the first free name of NAME_2, NAME_3, ...";
 inline constexpr char kKeepFirstHelp[] = "leave out a model whose name an earlier model has";
+inline constexpr char kSplitHelp[] =
+    "convert each model of every INPUT into an archive of its own, DIR/<model name>.col (characters that can not be "
+    "in a file name written as %XX)";
 inline constexpr char kVerboseHelp[] = "print the detected format of each input, and one line per converted file";
 inline constexpr char kReadVerboseHelp[] = "print the detected format of each input on stderr";
 inline constexpr char kQuietHelp[] = "print no warnings";

@@ -174,6 +174,17 @@ int main(int argc, char** argv) {
     addModelOptions(*mergeCommand, merge.models);
     mergeCommand->add_option("INPUT", merge.inputs, msg::kInputsHelp)->required();
 
+    SplitSettings split;
+    std::string splitVersion = "col2";
+    CLI::App* splitCommand = app.add_subcommand("split", msg::kSplitHelp);
+    addFormatOption(*splitCommand, format);
+    splitCommand->add_option("-t,--to", splitVersion, msg::kVersionHelp)->check(checkVersion, "VERSION");
+    splitCommand->add_option("-o,--output-dir", split.outputDirectory, msg::kOutputHelp)->required();
+    splitCommand->add_flag("-v,--verbose", split.verbose, msg::kVerboseHelp);
+    splitCommand->add_flag("-q,--quiet", split.quiet, msg::kQuietHelp);
+    addModelOptions(*splitCommand, split.models);
+    splitCommand->add_option("INPUT", split.inputs, msg::kInputsHelp)->required();
+
     OutputSettings exportSettings;
     CLI::App* exportCommand = app.add_subcommand("export", msg::kExportHelp);
     addFormatOption(*exportCommand, format);
@@ -321,6 +332,11 @@ int main(int argc, char** argv) {
         if (renameDuplicates) merge.repeats = RepeatedNames::suffix;
         if (keepFirst) merge.repeats = RepeatedNames::keepFirst;
         return runMerge(merge);
+    }
+    if (*splitCommand) {
+        split.format = formatFrom(format);
+        parseOutputVersion(splitVersion, split.version);
+        return runSplit(split);
     }
     if (*exportCommand) {
         exportSettings.format = formatFrom(format);

@@ -51,6 +51,9 @@ std::string modelNames(const std::string& archive) {
     return names;
 }
 
+// A path as zorcol joins it.
+std::string joined(const std::string& directory, const std::string& name) { return (fs::path(directory) / name).string(); }
+
 CommandResult run(const TempDir& dir, std::vector<std::string> arguments, const std::vector<std::string>& inputs = {}) {
     arguments.insert(arguments.end(), inputs.begin(), inputs.end());
     return runZorcol(arguments, dir.path().u8string());
@@ -125,6 +128,55 @@ TEST(Merge, RefusesAnOutputThatIsAnInputAndOptionsThatContradict) {
     EXPECT_EQ(readFile(dir.file("a.col")), models({"lamp"}));
     EXPECT_EQ(run(dir, {"merge", "--keep-first", "--rename-duplicates", "-o", "b.col", "a.col"}).status, 2);
     EXPECT_EQ(run(dir, {"merge", "a.col"}).status, 2);
+}
+
+TEST(Split, WritesEachModelIntoItsOwnArchiveWhichMergeBringsBackByteForByte) {
+    const TempDir dir;
+    ASSERT_EQ(run(dir, {"merge", "-q", "-o", "all.col"}, everyFormat(dir)).status, 0);
+    const CommandResult split = run(dir, {"split", "-o", "parts", "all.col"});
+    EXPECT_EQ(split.status, 0) << split.err;
+    EXPECT_EQ(split.err, "split 17 models of 1 file into parts, 0 refused, 0 failed, 0 with warnings\n");
+    EXPECT_EQ(split.out, "");
+    // Merged again in the order of the models of the first merge.
+    std::vector<std::string> parts;
+    for (const std::string& name : {std::string("gta_lamppost"), std::string("gta_road"), std::string("gta_house"),
+                                    std::string("lcs_bridge"), std::string("model1001"), std::string("vcs_bridge"),
+                                    std::string("model2001"), std::string("school_gate"), std::string("bench"),
+                                    std::string("asylum_cell"), std::string("door"), std::string("sedan"),
+                                    std::string("coupe"), std::string("taxi"), std::string("lampcar"),
+                                    std::string("street"), std::string("kerb")})
+        parts.push_back("parts/" + name + ".col");
+    EXPECT_EQ(modelNames(readFile(dir.file("all.col"))), "gta_lamppost gta_road gta_house lcs_bridge model1001 vcs_bridge "
+                                                         "model2001 school_gate bench asylum_cell door sedan coupe taxi "
+                                                         "lampcar street kerb");
+    ASSERT_EQ(run(dir, {"merge", "-q", "-o", "again.col"}, parts).status, 0);
+    EXPECT_TRUE(readFile(dir.file("again.col")) == readFile(dir.file("all.col")));
+}
+
+TEST(Split, EscapesNamesThatAreNoFileNamesAndRefusesOutputsThatCollide) {
+    const TempDir dir;
+    dir.write("odd.col", models({"a/b", "CON", "50%", "dot.", "", "lamp", "lamp", "fine"}));
+    const CommandResult split = run(dir, {"split", "--to", "coll", "-o", "parts", "odd.col"});
+    EXPECT_EQ(split.status, 1);
+    EXPECT_EQ(split.err,
+              "odd.col: model 6: the output file " + joined("parts", "lamp.col") +
+                  " would replace the one of model 5 of odd.col\n"
+                  "warning: odd.col: names that are not file names, written escaped: \"a%2Fb.col\", \"%43ON.col\", "
+              "\"50%25.col\", \"dot%2E.col\" and \"%.col\"\n"
+              "split 7 models of 1 file into parts, 1 refused, 0 failed, 1 with warnings\n");
+    EXPECT_EQ(modelNames(readFile(dir.file("parts/a%2Fb.col"))), "a/b");
+    EXPECT_EQ(modelNames(readFile(dir.file("parts/%43ON.col"))), "CON");
+    EXPECT_EQ(modelNames(readFile(dir.file("parts/%.col"))), "");
+    EXPECT_EQ(modelNames(readFile(dir.file("parts/fine.col"))), "fine");
+
+    // A model's archive that would overwrite an input is refused.
+    dir.write("parts/fine.col", models({"fine"}));
+    const CommandResult overInput = run(dir, {"split", "-q", "-o", "parts", "parts/fine.col"});
+    EXPECT_EQ(overInput.status, 1);
+    EXPECT_EQ(overInput.err, "parts/fine.col: model 0: the output file " + joined("parts", "fine.col") +
+                                 " would overwrite the input file; "
+                                 "choose another output directory\n"
+                             "split 0 models of 1 file into parts, 1 refused, 0 failed, 0 with warnings\n");
 }
 
 }  // namespace
