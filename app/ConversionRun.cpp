@@ -303,8 +303,9 @@ void importModels(const ImportRequest& request, WritableBinaryData& output, Impo
     if (!request.geometry.recomputeBounds) changes.bounds = BoundsRule::computeWhereTheyDoNotHold;
 
     GltfModelReader reader(file);
+    PickedModels named(reader, ModelChoice{nullptr, request.naming}, request.inputPath);
     const std::unique_ptr<GTAColFileWriter> writer = versionInfo(request.version).openWriter(output);
-    convertModels(reader, *writer, changes, conversion);
+    convertModels(named, *writer, changes, conversion);
     result.import = reader.report();
     result.import.nodesLeftOut = file.nodesLeftOut();
     // Face groups that the scene only draws are no loss where the import builds new ones.

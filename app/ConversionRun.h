@@ -213,6 +213,8 @@ struct ImportRequest {
     std::string outputDirectory;
     OutputVersion version = OutputVersion::col2;
     GeometryChoices geometry = importedGeometry();
+    // How the models are named; null: as the scene names them.
+    ModelNaming* naming = nullptr;
 
     // Vertices are welded unless asked not to.
     static GeometryChoices importedGeometry() {

@@ -22,6 +22,15 @@ inline constexpr char kRepeatedModelName[] =
     "model \"%s\" has the name of a model of %s; --rename-duplicates or --keep-first merges both";
 inline constexpr char kRepeatsRenamed[] = "models renamed, as earlier models have their names: %s";
 inline constexpr char kRepeatsLeftOut[] = "models left out, as earlier models have their names: %s";
+// --rename and --rename-from.
+inline constexpr char kRenameEmpty[] = "a renaming needs an old and a new name, not \"%s\" to \"%s\"";
+inline constexpr char kRenameTooLong[] =
+    "the new name \"%s\" has %u characters, more than the %u of an archive's name field";
+inline constexpr char kRenamedTwice[] = "\"%s\" is renamed twice";
+inline constexpr char kRenameWithoutEquals[] = "--rename needs OLD=NEW, not \"%s\"";
+inline constexpr char kRenameLine[] = "a line needs OLD NEW, not \"%s\"";
+inline constexpr char kRenameFileLine[] = "%s, line %u: %s";
+inline constexpr char kRenameFileUnread[] = "%s: %s";
 // An input that yields no model although it holds more than zeros is not of the format asked for.
 inline constexpr char kNoModel[] = "%s holds no %s collision model";
 inline constexpr char kNoModelLooksLike[] = "%s holds no %s collision model; its content looks like %s";

@@ -1,12 +1,22 @@
 #include "app/ModelFilter.h"
 
 #include "app/Messages.h"
+#include "col/GTAColFileWriter.h"
 #include "core/EscapedText.h"
+#include "core/TextFiles.h"
 #include "core/TextLists.h"
 #include "img/ImageLayout.h"
 #include "readers/Messages.h"
 
+#include <sstream>
+
 namespace {
+
+// "model" and the number of a numbered model, which it is also known by; else empty.
+std::string numberedName(const ModelSource& source) {
+    const std::optional<unsigned> number = source.modelNumber();
+    return number ? ZorString(msg::kNumberedModel, 32, *number).text() : std::string();
+}
 
 template <typename Patterns>
 bool anyMatches(Patterns& patterns, const std::string& name, const std::string& numberedName) {
@@ -31,11 +41,10 @@ ModelFilter::ModelFilter(std::vector<std::string> onlyPatterns, std::vector<std:
 bool ModelFilter::picks(const CollisionModel& model, const ModelSource& source) {
     if (picksEvery()) return true;
     const std::string name = model.name.text();
-    const std::optional<unsigned> number = source.modelNumber();
-    const std::string numberedName = number ? ZorString(msg::kNumberedModel, 32, *number).text() : std::string();
+    const std::string number = numberedName(source);
     // Every pattern is tried, so that each one that matches a model is known to.
-    const bool included = only.empty() || anyMatches(only, name, numberedName);
-    const bool excluded = anyMatches(exclude, name, numberedName);
+    const bool included = only.empty() || anyMatches(only, name, number);
+    const bool excluded = anyMatches(exclude, name, number);
     return included && !excluded;
 }
 
@@ -53,11 +62,72 @@ void NameSample::add(const char* name) {
     ++total;
 }
 
-bool ModelNaming::name(CollisionModel& model, const std::string& inputPath, NameSample& renamed,
-                       NameSample& leftOut) {
+std::string ModelRenames::add(const std::string& oldName, const std::string& newName) {
+    if (oldName.empty() || newName.empty()) return ZorString(msg::kRenameEmpty, 128, oldName.c_str(), newName.c_str()).text();
+    if (newName.size() > GTAColFileWriter::kLongestName)
+        return ZorString(msg::kRenameTooLong, 128, newName.c_str(), static_cast<unsigned>(newName.size()),
+                         GTAColFileWriter::kLongestName)
+            .text();
+    if (!renamings.emplace(asciiLowerCase(oldName), Renaming{oldName, newName}).second)
+        return ZorString(msg::kRenamedTwice, 128, oldName.c_str()).text();
+    return std::string();
+}
+
+std::string ModelRenames::addAssignment(const std::string& text) {
+    const std::size_t equals = text.find('=');
+    if (equals == std::string::npos) return ZorString(msg::kRenameWithoutEquals, 128, text.c_str()).text();
+    return add(text.substr(0, equals), text.substr(equals + 1));
+}
+
+std::string ModelRenames::addFile(const std::string& path) {
+    try {
+        ReadableTextFile file(path.c_str(), 256);
+        ZorString line;
+        for (unsigned number = 1; file.readLine(line); ++number) {
+            if (line.isEmpty() || line.text()[0] == '#') continue;
+            std::istringstream words(line.text());
+            std::string oldName, newName, more;
+            std::string problem;
+            if (!(words >> oldName >> newName) || (words >> more))
+                problem = ZorString(msg::kRenameLine, 128, line.text()).text();
+            else
+                problem = add(oldName, newName);
+            if (!problem.empty()) return ZorString(msg::kRenameFileLine, 256, path.c_str(), number, problem.c_str()).text();
+        }
+    } catch (const ZorString& error) {
+        return ZorString(msg::kRenameFileUnread, 256, path.c_str(), error.text()).text();
+    }
+    return std::string();
+}
+
+void ModelRenames::rename(CollisionModel& model, const ModelSource& source) {
+    if (renamings.empty()) return;
+    auto found = renamings.find(asciiLowerCase(model.name.text()));
+    if (found == renamings.end()) {
+        const std::string number = numberedName(source);
+        if (number.empty()) return;
+        found = renamings.find(number);
+        if (found == renamings.end()) return;
+    }
+    found->second.matched = true;
+    model.name = found->second.newName.c_str();
+}
+
+std::vector<std::string> ModelRenames::unmatchedWarnings() const {
+    std::vector<std::string> warnings;
+    for (const auto& entry : renamings)
+        if (!entry.second.matched)
+            warnings.push_back(ZorString(msg::kPatternMatchedNothing, 160, "--rename", entry.second.oldName.c_str()).text());
+    return warnings;
+}
+
+bool ModelNaming::name(CollisionModel& model, const ModelSource& source, const std::string& inputPath,
+                       NameSample& renamed, NameSample& leftOut) {
+    renames.rename(model, source);
+    if (repeats == RepeatedNames::keep) return true;
     const std::string name = model.name.text();
     const auto [earlier, fresh] = written.emplace(asciiLowerCase(name), inputPath);
-    if (fresh || repeats == RepeatedNames::keep) return true;
+    if (fresh) return true;
     if (repeats == RepeatedNames::refuse)
         throw ZorString(msg::kRepeatedModelName, 256, escapedText(name.c_str()).c_str(), earlier->second.c_str());
     if (repeats == RepeatedNames::keepFirst) {
@@ -77,7 +147,7 @@ bool PickedModels::readModel(CollisionModel& model) {
     while (source.readModel(model)) {
         ++readCount;
         if (choice.filter != nullptr && !choice.filter->picks(model, source)) continue;
-        if (choice.naming == nullptr || choice.naming->name(model, inputPath, renamed, leftOut)) return true;
+        if (choice.naming == nullptr || choice.naming->name(model, source, inputPath, renamed, leftOut)) return true;
     }
     return false;
 }

@@ -2,6 +2,7 @@
 
 #include "col/ModelSource.h"
 
+#include <map>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -40,6 +41,34 @@ private:
     std::vector<Pattern> exclude;
 };
 
+// New names for models, asked for by their old names: a model's name is matched as a
+// ModelFilter's pattern without "*" or "?" would match it.
+class ModelRenames {
+public:
+    // Adds the renaming of oldName to newName. Returns why it can not be: a new name that is
+    // empty or longer than an archive's name field holds, an old name renamed before; else empty.
+    std::string add(const std::string& oldName, const std::string& newName);
+    // Adds "OLD=NEW", as add does.
+    std::string addAssignment(const std::string& text);
+    // Adds the lines "OLD NEW" of the file at path (blank lines and lines that start with "#"
+    // aside), as add does; the first line that can not be added fails the file, named by its number.
+    std::string addFile(const std::string& path);
+
+    // Renames model, read by source, where it is asked for.
+    void rename(CollisionModel& model, const ModelSource& source);
+    // One warning per renaming that met no model so far.
+    std::vector<std::string> unmatchedWarnings() const;
+
+private:
+    struct Renaming {
+        std::string oldName;
+        std::string newName;
+        bool matched = false;
+    };
+    // By old name, letter case folded.
+    std::map<std::string, Renaming> renamings;
+};
+
 // What happens to a model whose name an earlier model of the run has (letter case ignored).
 enum class RepeatedNames {
     keep,
@@ -54,15 +83,21 @@ enum class RepeatedNames {
 // The names of the models of a run, as it writes them: it remembers every name written.
 class ModelNaming {
 public:
-    explicit ModelNaming(RepeatedNames repeats) : repeats(repeats) {}
+    explicit ModelNaming(RepeatedNames repeats, ModelRenames renames = ModelRenames())
+        : repeats(repeats), renames(std::move(renames)) {}
 
-    // Names model, of the input at inputPath, as the run says; false: it is left out. A model
-    // renamed is added to renamed (by its new name), one left out to leftOut. Throws ZorString
-    // where a repeated name is refused.
-    bool name(CollisionModel& model, const std::string& inputPath, NameSample& renamed, NameSample& leftOut);
+    // Names model, read by source from the input at inputPath, as the run says: renamed where
+    // asked, then held against the names written before; false: it is left out. A model
+    // renamed for a repeated name is added to renamed (by its new name), one left out to
+    // leftOut. Throws ZorString where a repeated name is refused.
+    bool name(CollisionModel& model, const ModelSource& source, const std::string& inputPath, NameSample& renamed,
+              NameSample& leftOut);
+    // One warning per renaming that met no model so far.
+    std::vector<std::string> unmatchedWarnings() const { return renames.unmatchedWarnings(); }
 
 private:
     RepeatedNames repeats;
+    ModelRenames renames;
     // Per name written, letter case folded: the input it came from.
     std::unordered_map<std::string, std::string> written;
 };

@@ -87,12 +87,31 @@ void report(const std::string& input, const std::string& text) {
 }
 
 // After a run that went through its inputs (ended with status, which is returned): a warning,
-// unless quiet, for each pattern of --only and --exclude that matched no model.
-int warnOfUnmatchedPatterns(const ModelFilter& filter, bool quiet, int status = kExitSuccess) {
+// unless quiet, for each pattern of --only and --exclude and each --rename that met no model.
+int warnOfUnmatchedPatterns(const ModelFilter& filter, bool quiet, int status = kExitSuccess,
+                            const ModelNaming* naming = nullptr) {
     if (quiet || (status != kExitSuccess && status != kExitFailure)) return status;
     std::fflush(stdout);
-    for (const std::string& warning : filter.unmatchedWarnings()) std::fprintf(stderr, msg::kRunWarning, warning.c_str());
+    std::vector<std::string> warnings = filter.unmatchedWarnings();
+    if (naming != nullptr) {
+        const std::vector<std::string> renames = naming->unmatchedWarnings();
+        warnings.insert(warnings.end(), renames.begin(), renames.end());
+    }
+    for (const std::string& warning : warnings) std::fprintf(stderr, msg::kRunWarning, warning.c_str());
     return status;
+}
+
+// The renamings of --rename and --rename-from; none (after saying why) when one can not be.
+std::optional<ModelRenames> renamesOf(const ModelPatterns& patterns) {
+    ModelRenames renames;
+    std::string problem;
+    for (const std::string& file : patterns.renameFiles)
+        if (problem.empty()) problem = renames.addFile(file);
+    for (const std::string& assignment : patterns.renames)
+        if (problem.empty()) problem = renames.addAssignment(assignment);
+    if (problem.empty()) return renames;
+    std::fprintf(stderr, "zorcol: %s\n", problem.c_str());
+    return std::nullopt;
 }
 
 // The format of input: the one forced with -f, else the one its content shows (an archive's
@@ -434,6 +453,9 @@ int runConvert(const ConvertSettings& settings) {
     DictionaryChoice dictionaries(settings);
     if (!dictionaries.loadNamedFile()) return kExitUsage;
     ModelFilter filter = settings.models.filter();
+    std::optional<ModelRenames> renames = renamesOf(settings.models);
+    if (!renames) return kExitUsage;
+    ModelNaming naming(RepeatedNames::keep, std::move(*renames));
     if (!settings.imageOutput.empty()) {
         return warnOfUnmatchedPatterns(filter, settings.quiet, writeIntoImage(settings, Inputs::collision,
                               [&](const RunInput& input, WritableBinaryData& out, InputFormat& format,
@@ -442,21 +464,21 @@ int runConvert(const ConvertSettings& settings) {
                                   const ConversionRequest request{format,           input.source,
                                                                   std::string(),    settings.mapMaterials,
                                                                   settings.version, settings.geometry,
-                                                                  ModelChoice{&filter, nullptr}};
+                                                                  ModelChoice{&filter, &naming}};
                                   convertInto(request, dictionaries, out, result);
-                              }));
+                              }), &naming);
     }
     const auto convertOne = [&](const InputSource& input, InputFormat& format, ConversionResult& result, Warnings&) {
         if (!outputDirectoryAllowed(format, input.namedLike(), settings.outputDirectory))
             return std::optional<std::string>(msg::kSameDirectory);
         const ConversionRequest request{format,           input,             settings.outputDirectory, settings.mapMaterials,
-                                        settings.version, settings.geometry, ModelChoice{&filter, nullptr}};
+                                        settings.version, settings.geometry, ModelChoice{&filter, &naming}};
         convertFile(request, dictionaries, result);
         return std::optional<std::string>();
     };
     return warnOfUnmatchedPatterns(
         filter, settings.quiet,
-        writeEach(settings, outputPathIn(settings.outputDirectory, "col"), Inputs::collision, convertOne));
+        writeEach(settings, outputPathIn(settings.outputDirectory, "col"), Inputs::collision, convertOne), &naming);
 }
 
 namespace {
@@ -478,7 +500,8 @@ bool tellWritten(const OutputSettings& settings, const std::string& input, const
 
 // Converts every input into one archive, input after input; the archive is put in place once
 // every input is in it, so a failure of any leaves a file of its name as it was.
-int mergeInto(const MergeSettings& settings, DictionarySource& dictionaries, ModelFilter& filter) {
+int mergeInto(const MergeSettings& settings, DictionarySource& dictionaries, ModelFilter& filter,
+              ModelNaming& naming) {
     const std::string& outputPath = settings.outputPath;
     const std::vector<RunInput> inputs =
         runInputsOf(settings.inputs, Inputs::collision, settings.format, settings.verbose, settings.quiet);
@@ -488,7 +511,6 @@ int mergeInto(const MergeSettings& settings, DictionarySource& dictionaries, Mod
                 report(outputPath, ZorString(msg::kMergeOutputIsInput, 128, outputPath.c_str()).text());
                 return kExitUsage;
             }
-    ModelNaming naming(settings.repeats);
     std::optional<AtomicOutputFile> output;
     std::unique_ptr<ModelWriter> writer;
     if (const std::optional<std::string> failure = failureOf([&] {
@@ -544,8 +566,12 @@ int runMerge(const MergeSettings& settings) {
     DictionaryChoice dictionaries(settings);
     if (!dictionaries.loadNamedFile()) return kExitUsage;
     ModelFilter filter = settings.models.filter();
+    std::optional<ModelRenames> renames = renamesOf(settings.models);
+    if (!renames) return kExitUsage;
+    ModelNaming naming(settings.repeats, std::move(*renames));
     try {
-        return warnOfUnmatchedPatterns(filter, settings.quiet, mergeInto(settings, dictionaries, filter));
+        return warnOfUnmatchedPatterns(filter, settings.quiet, mergeInto(settings, dictionaries, filter, naming),
+                                       &naming);
     } catch (const Interruption& stop) {
         std::fflush(stdout);
         std::fprintf(stderr, "%s\n", ZorString(msg::kInterrupted, 128, settings.outputPath.c_str()).text());
@@ -556,7 +582,8 @@ int runMerge(const MergeSettings& settings) {
 namespace {
 
 // Writes every model of every input into an archive of its own in the output directory.
-int splitInto(const SplitSettings& settings, DictionarySource& dictionaries, ModelFilter& filter) {
+int splitInto(const SplitSettings& settings, DictionarySource& dictionaries, ModelFilter& filter,
+              ModelNaming& naming) {
     OutputDirectory directory;
     if (const int status = directory.prepare(settings.outputDirectory); status != kExitSuccess) return status;
     const std::vector<RunInput> inputs =
@@ -602,7 +629,7 @@ int splitInto(const SplitSettings& settings, DictionarySource& dictionaries, Mod
             format = formatOf(inputs[i], settings.format, settings.verbose, stdout);
             const ConversionRequest request{format,           source,           settings.outputDirectory,
                                             false,            settings.version, settings.geometry,
-                                            ModelChoice{&filter, nullptr}};
+                                            ModelChoice{&filter, &naming}};
             splitFile(request, dictionaries, targetOf, refuse, result);
         });
         progress.clear();
@@ -632,8 +659,12 @@ int runSplit(const SplitSettings& settings) {
     catchInterrupts();
     DictionaryChoice dictionaries(settings);
     ModelFilter filter = settings.models.filter();
+    std::optional<ModelRenames> renames = renamesOf(settings.models);
+    if (!renames) return kExitUsage;
+    ModelNaming naming(RepeatedNames::keep, std::move(*renames));
     try {
-        return warnOfUnmatchedPatterns(filter, settings.quiet, splitInto(settings, dictionaries, filter));
+        return warnOfUnmatchedPatterns(filter, settings.quiet, splitInto(settings, dictionaries, filter, naming),
+                                       &naming);
     } catch (const Interruption& stop) {
         std::fflush(stdout);
         std::fprintf(stderr, "%s\n", ZorString(msg::kInterrupted, 128, settings.outputDirectory.c_str()).text());
@@ -653,26 +684,33 @@ int runExport(const OutputSettings& settings) {
 }
 
 int runImport(const ImportSettings& settings) {
+    const ModelFilter noFilter;
+    std::optional<ModelRenames> renames = renamesOf(settings.models);
+    if (!renames) return kExitUsage;
+    ModelNaming naming(RepeatedNames::keep, std::move(*renames));
     if (!settings.imageOutput.empty()) {
-        return writeIntoImage(settings, Inputs::ownKind,
+        return warnOfUnmatchedPatterns(noFilter, settings.quiet, writeIntoImage(settings, Inputs::ownKind,
                               [&](const RunInput& input, WritableBinaryData& out, InputFormat&,
                                   ConversionResult& result, Warnings& warnings) {
                                   ImportResult imported;
                                   const ImportRequest request{input.source.path, std::string(), settings.version,
-                                                              settings.geometry};
+                                                              settings.geometry, &naming};
                                   importInto(request, out, imported);
                                   result = imported.conversion;
                                   warnings = importWarnings(imported.import);
-                              });
+                              }), &naming);
     }
     const auto importOne = [&](const InputSource& input, InputFormat&, ConversionResult& result, Warnings& warnings) {
         ImportResult imported;
-        importFile(ImportRequest{input.path, settings.outputDirectory, settings.version, settings.geometry}, imported);
+        importFile(ImportRequest{input.path, settings.outputDirectory, settings.version, settings.geometry, &naming},
+                   imported);
         result = imported.conversion;
         warnings = importWarnings(imported.import);
         return std::optional<std::string>();
     };
-    return writeEach(settings, outputPathIn(settings.outputDirectory, "col"), Inputs::ownKind, importOne);
+    return warnOfUnmatchedPatterns(
+        noFilter, settings.quiet,
+        writeEach(settings, outputPathIn(settings.outputDirectory, "col"), Inputs::ownKind, importOne), &naming);
 }
 
 int runEmbed(const EmbedSettings& settings) {

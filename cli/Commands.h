@@ -18,6 +18,9 @@ enum ExitStatus : int { kExitSuccess = 0, kExitFailure = 1, kExitUsage = 2 };
 struct ModelPatterns {
     std::vector<std::string> only;
     std::vector<std::string> exclude;
+    // --rename OLD=NEW and --rename-from FILE: convert, merge, split and import.
+    std::vector<std::string> renames;
+    std::vector<std::string> renameFiles;
 
     ModelFilter filter() const { return ModelFilter(only, exclude); }
 };

@@ -81,6 +81,11 @@ inline constexpr char kKeepFirstHelp[] = "leave out a model whose name an earlie
 inline constexpr char kSplitHelp[] =
     "convert each model of every INPUT into an archive of its own, DIR/<model name>.col (characters that can not be "
     "in a file name written as %XX)";
+inline constexpr char kRenameHelp[] =
+    "write the model named OLD (letter case ignored; a numbered model also as model and its number) as NEW, of at "
+    "most 23 characters; repeatable";
+inline constexpr char kRenameFromHelp[] =
+    "renamings from FILE, one \"OLD NEW\" a line (blank lines and lines that start with # aside); repeatable";
 inline constexpr char kVerboseHelp[] = "print the detected format of each input, and one line per converted file";
 inline constexpr char kReadVerboseHelp[] = "print the detected format of each input on stderr";
 inline constexpr char kQuietHelp[] = "print no warnings";

@@ -98,6 +98,18 @@ void addModelOptions(CLI::App& command, ModelPatterns& patterns) {
             ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
 }
 
+// --rename OLD=NEW and --rename-from FILE, each repeatable.
+void addRenameOptions(CLI::App& command, ModelPatterns& patterns) {
+    command.add_option("--rename", patterns.renames, msg::kRenameHelp)
+        ->type_name("OLD=NEW")
+        ->allow_extra_args(false)
+        ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
+    command.add_option("--rename-from", patterns.renameFiles, msg::kRenameFromHelp)
+        ->type_name("FILE")
+        ->allow_extra_args(false)
+        ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
+}
+
 // -o DIR, or --img OUT.img with --img-version: where convert and import write.
 void addOutputOptions(CLI::App& command, OutputSettings& settings) {
     CLI::Option* directory = command.add_option("-o,--output-dir", settings.outputDirectory, msg::kOutputHelp);
@@ -155,6 +167,7 @@ int main(int argc, char** argv) {
     convertCommand->add_flag("--drop-degenerate", convert.geometry.dropDegenerateFaces, msg::kDropDegenerateHelp)
         ->needs(weld);
     addModelOptions(*convertCommand, convert.models);
+    addRenameOptions(*convertCommand, convert.models);
     convertCommand->add_option("INPUT", convert.inputs, msg::kInputsHelp)->required();
 
     MergeSettings merge;
@@ -172,6 +185,7 @@ int main(int argc, char** argv) {
     mergeCommand->add_flag("-v,--verbose", merge.verbose, msg::kVerboseHelp);
     mergeCommand->add_flag("-q,--quiet", merge.quiet, msg::kQuietHelp);
     addModelOptions(*mergeCommand, merge.models);
+    addRenameOptions(*mergeCommand, merge.models);
     mergeCommand->add_option("INPUT", merge.inputs, msg::kInputsHelp)->required();
 
     SplitSettings split;
@@ -183,6 +197,7 @@ int main(int argc, char** argv) {
     splitCommand->add_flag("-v,--verbose", split.verbose, msg::kVerboseHelp);
     splitCommand->add_flag("-q,--quiet", split.quiet, msg::kQuietHelp);
     addModelOptions(*splitCommand, split.models);
+    addRenameOptions(*splitCommand, split.models);
     splitCommand->add_option("INPUT", split.inputs, msg::kInputsHelp)->required();
 
     OutputSettings exportSettings;
@@ -209,6 +224,7 @@ int main(int argc, char** argv) {
     CLI::Option* noWeldOption = importCommand->add_flag("--no-weld", noWeld, msg::kNoWeldHelp);
     importCommand->add_flag("--drop-degenerate", importSettings.geometry.dropDegenerateFaces, msg::kDropDegenerateHelp)
         ->excludes(noWeldOption);
+    addRenameOptions(*importCommand, importSettings.models);
     importCommand->add_option("INPUT", importSettings.inputs, msg::kSceneInputsHelp)->required();
     // A scene names its models and surfaces itself: no dictionary or .ide file is read.
     importCommand->footer("");

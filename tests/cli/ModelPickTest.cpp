@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -120,6 +121,83 @@ TEST(ModelPick, ConvertAndExportWriteOnlyThePickedModels) {
     EXPECT_EQ(exported.err, "warning: --only \"shed\" matched no model\n");
     // Quiet runs say nothing of patterns either.
     EXPECT_EQ(inputs.run({"export", "-q", "-o", "glb", "--only", "shed", "town.col"}).err, "");
+}
+
+TEST(ModelRename, RenamesModelsInConvertMergeSplitAndImport) {
+    const Inputs inputs;
+    inputs.dir.write("names.txt", std::string("# old new\n\nLAMPPOST  lamp_tall\nmodel12 school_shed\n"));
+    struct Case {
+        std::vector<std::string> command;
+        const char* output;  // dumped afterwards
+        const char* picked;
+        const char* err;
+    };
+    const Case cases[] = {
+        {{"convert", "-q", "--to", "coll", "-o", "out", "--rename", "bench=twenty_three_characters",
+          "town.col"},
+         "out/town.col", "model 0: lamp\nmodel 1: LampPost\nmodel 2: twenty_three_characters\n", ""},
+        {{"convert", "-q", "-o", "out", "--rename-from", "names.txt", "--rename", "model7=gate", "school.col"},
+         "out/school.col", "model 0: gate\nmodel 1: school_shed\n", ""},
+        // A renamed model is held against the names of the models written before it.
+        {{"merge", "--to", "coll", "-o", "all.col", "--rename", "lamp=bench", "--keep-first", "town.col"}, "all.col",
+         "model 0: bench\nmodel 1: LampPost\n",
+         "warning: town.col: models left out, as earlier models have their names: \"bench\"\n"
+         "merged 2 models of 1 file into all.col, 1 with warnings\n"},
+        {{"split", "--to", "coll", "-o", "parts", "--rename", "lamp=street_light", "--only", "lamp", "town.col"},
+         "parts/street_light.col", "model 0: street_light\n",
+         "split 1 model of 1 file into parts, 0 refused, 0 failed, 0 with warnings\n"},
+        {{"convert", "-o", "out", "--to", "coll", "--rename", "tree=oak", "town.col"}, "out/town.col",
+         "model 0: lamp\nmodel 1: LampPost\nmodel 2: bench\n", "warning: --rename \"tree\" matched no model\n"},
+    };
+    for (const Case& c : cases) {
+        const CommandResult ran = inputs.run(c.command);
+        const std::string label = ::testing::PrintToString(c.command);
+        EXPECT_EQ(ran.status, 0) << label << ran.err;
+        EXPECT_EQ(ran.err, c.err) << label;
+        EXPECT_EQ(modelLines(inputs.run({"dump", c.output}).out), c.picked) << label;
+    }
+
+    ASSERT_EQ(inputs.run({"export", "-q", "-o", "glb", "town.col"}).status, 0);
+    const CommandResult imported = inputs.run({"import", "-q", "-o", "back", "--rename", "LampPost=post", "glb/town.glb"});
+    EXPECT_EQ(imported.status, 0) << imported.err;
+    EXPECT_EQ(modelLines(inputs.run({"dump", "back/town.col"}).out), "model 0: lamp\nmodel 1: post\nmodel 2: bench\n");
+}
+
+TEST(ModelRename, RefusesRenamingsThatCanNotBeBeforeWritingAnything) {
+    const Inputs inputs;
+    inputs.dir.write("bad.txt", std::string("lamp lamp_tall\nbench\n"));
+    inputs.dir.write("long.txt", std::string("lamp twenty_four_characters_x\n"));
+    struct Case {
+        std::vector<std::string> renaming;
+        const char* err;
+    };
+    const Case cases[] = {
+        {{"--rename", "lamp=twenty_four_characters_x"},
+         "zorcol: the new name \"twenty_four_characters_x\" has 24 characters, more than the 23 of an archive's name field\n"},
+        {{"--rename", "lamp"}, "zorcol: --rename needs OLD=NEW, not \"lamp\"\n"},
+        {{"--rename", "lamp="}, "zorcol: a renaming needs an old and a new name, not \"lamp\" to \"\"\n"},
+        {{"--rename", "lamp=a", "--rename", "LAMP=b"}, "zorcol: \"LAMP\" is renamed twice\n"},
+        {{"--rename-from", "bad.txt"}, "zorcol: bad.txt, line 2: a line needs OLD NEW, not \"bench\"\n"},
+        {{"--rename-from", "long.txt"},
+         "zorcol: long.txt, line 1: the new name \"twenty_four_characters_x\" has 24 characters, more than the 23 of an "
+         "archive's name field\n"},
+    };
+    for (const char* command : {"convert", "merge", "split"}) {
+        for (const Case& c : cases) {
+            std::vector<std::string> arguments{command, "-o", "out"};
+            arguments.insert(arguments.end(), c.renaming.begin(), c.renaming.end());
+            arguments.push_back("town.col");
+            const CommandResult refused = inputs.run(arguments);
+            const std::string label = ::testing::PrintToString(arguments);
+            EXPECT_EQ(refused.status, 2) << label;
+            EXPECT_EQ(refused.err, c.err) << label;
+            EXPECT_EQ(refused.out, "") << label;
+            EXPECT_FALSE(std::filesystem::exists(inputs.dir.file("out"))) << label;
+        }
+    }
+    const CommandResult missing = inputs.run({"import", "-o", "out", "--rename-from", "none.txt", "town.glb"});
+    EXPECT_EQ(missing.status, 2);
+    EXPECT_EQ(missing.err.rfind("zorcol: none.txt: ", 0), 0u) << missing.err;
 }
 
 }  // namespace
