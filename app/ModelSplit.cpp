@@ -73,6 +73,8 @@ void splitFile(const ConversionRequest& request, DictionarySource& dictionaries,
         }
         result.outputPath = target.path;
         AtomicOutputFile output(target.path);
+        // One sync of the file system once every model is out (the caller's), not one per model.
+        output.leaveSyncToCaller();
         const std::unique_ptr<ModelWriter> writer = versionInfo(request.version).openWriter(output);
         OneModel one(model, picked);
         convertModels(one, *writer, changes, result);

@@ -3,7 +3,8 @@
 // output version, the best of several conversions with a warm page cache beside the best of
 // as many copies, their ratio and the conversion's peak memory; then check beside cat in the
 // same way; then the export of the GTA archive to glTF and the import of that scene, each
-// beside cat of its input; then the throughput of dump and info. zorcol writes its output
+// beside cat of its input; merge of the GTA archive into one archive and split of it into one
+// archive per model, each beside cat of it; then the throughput of dump and info. zorcol writes its output
 // through to the disk (one fsync) before it puts it in place, so beside a command that writes
 // the copy is timed a second time with the same: `cat in > out && sync out`.
 //
@@ -29,7 +30,9 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -230,6 +233,27 @@ void checkEach(const std::string& zorcol, const std::vector<Archive>& archives, 
     }
 }
 
+// The GTA archive merged into one archive, and split into one archive per model, beside cat.
+void mergeAndSplit(const std::string& zorcol, const Archive& gta, const fs::path& work, int runs) {
+    const fs::path merged = work / "out" / "merged.col", parts = work / "out" / "parts";
+    const Best merge =
+        runBeside({zorcol, "merge", "-q", "-o", merged.string(), gta.path}, gta.path, merged, work / "out", runs);
+    fs::remove(merged);
+    // split's outputs are a directory, replaced file by file from round to round.
+    const Best split =
+        runBeside({zorcol, "split", "-q", "-o", parts.string(), gta.path}, gta.path, fs::path(), work / "out", runs);
+    const auto files = std::distance(fs::directory_iterator(parts), fs::directory_iterator());
+    fs::remove_all(parts);
+    std::printf("\nmerge and split of the gta archive: best of %d, page cache warm; ratio = zorcol / cat\n", runs);
+    std::printf("%-8s %9s %8s %8s %9s %7s %7s %7s %9s\n", "command", "input MB", "models", "outputs", "zorcol s",
+                "cat s", "ratio", "cpu s", "peak MiB");
+    for (const auto& [name, best, outputs] : {std::tuple("merge", merge, 1L), std::tuple("split", split, static_cast<long>(files))})
+        std::printf("%-8s %9.1f %8u %8ld %9.3f %7.3f %7.2f %7.3f %9.1f\n", name, gta.megabytes, gta.models, outputs,
+                    best.zorcol.seconds, best.cat.seconds, best.zorcol.seconds / best.cat.seconds,
+                    best.zorcol.processorSeconds, static_cast<double>(best.zorcol.peakKibibytes) / 1024);
+    std::fflush(stdout);
+}
+
 // The GTA archive as a scene, and that scene back into an archive.
 void exportAndImport(const std::string& zorcol, const Archive& gta, const fs::path& work, int runs) {
     const fs::path scenes = work / "out" / "glb", imported = work / "out" / "imported";
@@ -375,6 +399,7 @@ int main(int argc, char** argv) {
     exportAndImport(zorcol, archives.front(), work, runs);
     if (gltfOnly) return 0;
     imageArchiveRows(zorcol, work, runs);
+    mergeAndSplit(zorcol, archives.front(), work, runs);
 
     std::printf("\ndump and info (standard output to /dev/null): best of %d, input MB per second\n", runs);
     std::printf("%-8s %9s %9s %9s %9s %9s %11s %11s\n", "format", "input MB", "dump s", "dump MB/s", "info s",

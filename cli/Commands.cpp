@@ -559,24 +559,32 @@ int mergeInto(const MergeSettings& settings, DictionarySource& dictionaries, Mod
     return kExitSuccess;
 }
 
-}  // namespace
-
-int runMerge(const MergeSettings& settings) {
+// Runs run with the patterns and renamings of settings, which repeated names meet as repeats
+// says; then warns of those that met no model. An interruption is reported naming output.
+int runOnModels(const ConvertSettings& settings, RepeatedNames repeats, const std::string& output,
+                const std::function<int(ModelFilter& filter, ModelNaming& naming)>& run) {
     catchInterrupts();
-    DictionaryChoice dictionaries(settings);
-    if (!dictionaries.loadNamedFile()) return kExitUsage;
     ModelFilter filter = settings.models.filter();
     std::optional<ModelRenames> renames = renamesOf(settings.models);
     if (!renames) return kExitUsage;
-    ModelNaming naming(settings.repeats, std::move(*renames));
+    ModelNaming naming(repeats, std::move(*renames));
     try {
-        return warnOfUnmatchedPatterns(filter, settings.quiet, mergeInto(settings, dictionaries, filter, naming),
-                                       &naming);
+        return warnOfUnmatchedPatterns(filter, settings.quiet, run(filter, naming), &naming);
     } catch (const Interruption& stop) {
         std::fflush(stdout);
-        std::fprintf(stderr, "%s\n", ZorString(msg::kInterrupted, 128, settings.outputPath.c_str()).text());
+        std::fprintf(stderr, "%s\n", ZorString(msg::kInterrupted, 128, output.c_str()).text());
         return stop.exitStatus;
     }
+}
+
+}  // namespace
+
+int runMerge(const MergeSettings& settings) {
+    DictionaryChoice dictionaries(settings);
+    if (!dictionaries.loadNamedFile()) return kExitUsage;
+    return runOnModels(settings, settings.repeats, settings.outputPath, [&](ModelFilter& filter, ModelNaming& naming) {
+        return mergeInto(settings, dictionaries, filter, naming);
+    });
 }
 
 namespace {
@@ -646,6 +654,7 @@ int splitInto(const SplitSettings& settings, DictionarySource& dictionaries, Mod
                                .text());
         if (tellWritten(settings, source.path, settings.outputDirectory, result, format, more)) ++withWarnings;
     }
+    platform::syncFileSystemOf(settings.outputDirectory.c_str());
     std::fflush(stdout);
     std::fprintf(stderr, msg::kSplit, countedText(models, msg::kModelNoun, msg::kModelsNoun).c_str(),
                  countedText(inputs.size(), msg::kFileNoun, msg::kFilesNoun).c_str(), settings.outputDirectory.c_str(),
@@ -656,20 +665,17 @@ int splitInto(const SplitSettings& settings, DictionarySource& dictionaries, Mod
 }  // namespace
 
 int runSplit(const SplitSettings& settings) {
-    catchInterrupts();
     DictionaryChoice dictionaries(settings);
-    ModelFilter filter = settings.models.filter();
-    std::optional<ModelRenames> renames = renamesOf(settings.models);
-    if (!renames) return kExitUsage;
-    ModelNaming naming(RepeatedNames::keep, std::move(*renames));
-    try {
-        return warnOfUnmatchedPatterns(filter, settings.quiet, splitInto(settings, dictionaries, filter, naming),
-                                       &naming);
-    } catch (const Interruption& stop) {
-        std::fflush(stdout);
-        std::fprintf(stderr, "%s\n", ZorString(msg::kInterrupted, 128, settings.outputDirectory.c_str()).text());
-        return stop.exitStatus;
-    }
+    return runOnModels(settings, RepeatedNames::keep, settings.outputDirectory,
+                       [&](ModelFilter& filter, ModelNaming& naming) {
+                           try {
+                               return splitInto(settings, dictionaries, filter, naming);
+                           } catch (const Interruption&) {
+                               // The archives finished before stay, on the disk.
+                               platform::syncFileSystemOf(settings.outputDirectory.c_str());
+                               throw;
+                           }
+                       });
 }
 
 int runExport(const OutputSettings& settings) {

@@ -180,6 +180,29 @@ TEST_F(Interrupts, LeaveTheImageArchiveAsItWas) {
 }
 
 // A second interrupt ends the run where it stands, still without a temporary file.
+// merge stops as convert --img does: its archive keeps its older bytes, whatever part of the
+// new one was written, and no temporary file is left.
+TEST_F(Interrupts, LeaveTheMergedArchiveAsItWas) {
+    for (const int signal : {SIGINT, SIGTERM}) {
+        SCOPED_TRACE(strsignal(signal));
+        // The inputs repeat their models' names.
+        WatchedRun run({"merge", "-q", "--rename-duplicates", "-o", "out/all.col", inputs->file("small.col"),
+                        inputs->file("big.col")},
+                       "out/all.col");
+        fs::create_directories(run.directory().path() / "out");
+        run.directory().write("out/all.col", Conversion::older());
+        Outcome outcome;
+        bool signalled = false;
+        for (int attempt = 0; attempt < 3 && !signalled; ++attempt)
+            signalled = run.signalAt(converted->size() / 2, {signal}, outcome);
+        ASSERT_TRUE(signalled);
+        EXPECT_EQ(outcome.exitStatus, signal == SIGINT ? 130 : 143);
+        EXPECT_EQ(outcome.err, "interrupted: out/all.col left as it was\n");
+        EXPECT_EQ(run.output("out/all.col"), Conversion::older());
+        EXPECT_EQ(run.namesIn("out"), (std::vector<std::string>{"all.col"}));
+    }
+}
+
 TEST_F(Interrupts, ASecondOneEndsTheRunAtOnce) {
     Conversion run(*inputs, true);
     Outcome outcome;
