@@ -279,6 +279,19 @@ std::vector<RunInput> runInputsOf(const std::vector<std::string>& paths, Inputs 
     return std::move(expanded.inputs);
 }
 
+// The failure of an input of kind, in format: what was kept of its output, and where reading
+// failed, which other format it looks like.
+void reportFailure(const InputSource& source, InputFormat format, const ConversionResult& result,
+                   const std::string& failure, Inputs kind) {
+    const char* input = source.path.c_str();
+    std::fprintf(stderr, msg::kInputFailed, input, msg::kConversionFailed, failure.c_str());
+    if (result.keptModelsBeforeFailure)
+        std::fprintf(stderr, msg::kKeptBeforeFailure, input, result.outputPath.c_str(),
+                     countedText(result.modelCount, msg::kModelNoun, msg::kModelsNoun).c_str(),
+                     result.inputBytesConverted);
+    if (result.step == ConversionStep::reading && kind == Inputs::collision) hintAtOtherFormat(source, format);
+}
+
 // Writes one output per input (at outputPathOf(input)) with writeOne, after the refusals that
 // hold before anything is written, and reports each input: its failure and a hint, or its
 // warnings; with more than one input, a summary. Without an output directory, outputs are
@@ -324,12 +337,7 @@ int writeEach(const OutputSettings& settings, const OutputPathOf& outputPathOf, 
         }
         progress.clear();
         if (failure) {
-            std::fprintf(stderr, msg::kInputFailed, input.c_str(), msg::kConversionFailed, failure->c_str());
-            if (result.keptModelsBeforeFailure)
-                std::fprintf(stderr, msg::kKeptBeforeFailure, input.c_str(), result.outputPath.c_str(),
-                             countedText(result.modelCount, msg::kModelNoun, msg::kModelsNoun).c_str(),
-                             result.inputBytesConverted);
-            if (result.step == ConversionStep::reading && inputs == Inputs::collision) hintAtOtherFormat(source, format);
+            reportFailure(source, format, result, *failure, inputs);
         } else if (refusal) {
             report(input, *refusal);
         }
@@ -537,8 +545,7 @@ int mergeInto(const MergeSettings& settings, DictionarySource& dictionaries, Mod
         });
         progress.clear();
         if (failure) {
-            std::fprintf(stderr, msg::kInputFailed, source.path.c_str(), msg::kConversionFailed, failure->c_str());
-            if (result.step == ConversionStep::reading) hintAtOtherFormat(source, format);
+            reportFailure(source, format, result, *failure, Inputs::collision);
             std::fprintf(stderr, msg::kMergeNotWritten, outputPath.c_str());
             return kExitFailure;
         }
@@ -552,10 +559,8 @@ int mergeInto(const MergeSettings& settings, DictionarySource& dictionaries, Mod
         report(outputPath, *failure);
         return kExitFailure;
     }
-    if (!settings.quiet)
-        std::fprintf(stderr, msg::kMerged, countedText(models, msg::kModelNoun, msg::kModelsNoun).c_str(),
-                     countedText(inputs.size(), msg::kFileNoun, msg::kFilesNoun).c_str(), outputPath.c_str(),
-                     withWarnings);
+    std::fprintf(stderr, msg::kMerged, countedText(models, msg::kModelNoun, msg::kModelsNoun).c_str(),
+                 countedText(inputs.size(), msg::kFileNoun, msg::kFilesNoun).c_str(), outputPath.c_str(), withWarnings);
     return kExitSuccess;
 }
 
@@ -643,8 +648,7 @@ int splitInto(const SplitSettings& settings, DictionarySource& dictionaries, Mod
         progress.clear();
         models += result.modelCount;
         if (failure) {
-            std::fprintf(stderr, msg::kInputFailed, source.path.c_str(), msg::kConversionFailed, failure->c_str());
-            if (result.step == ConversionStep::reading) hintAtOtherFormat(source, format);
+            reportFailure(source, format, result, *failure, Inputs::collision);
             ++failed;
             continue;
         }

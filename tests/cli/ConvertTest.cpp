@@ -579,8 +579,8 @@ TEST(Convert, UsageErrorsExitWithTwo) {
     EXPECT_NE(format.err.find("FORMAT must be auto, gta, lcs, vcs, bully, manhunt or dff"), std::string::npos)
         << format.err;
     EXPECT_EQ(work.run({"frobnicate", "x.col"}).err,
-              "zorcol: unknown command \"frobnicate\"; the commands are convert, export, import, embed, dump, info, img, "
-              "check and find\n");
+              "zorcol: unknown command \"frobnicate\"; the commands are convert, merge, split, export, import, embed, "
+              "dump, info, img, check and find\n");
     EXPECT_EQ(work.run({"--help"}).status, 0);
     const CommandResult version = work.run({"--version"});
     EXPECT_EQ(version.status, 0);

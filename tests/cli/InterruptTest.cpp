@@ -157,52 +157,42 @@ TEST_F(Interrupts, LeaveTheOlderOutputAndNoTemporaryFile) {
     }
 }
 
-// convert --img stops as convert does: the image archive keeps its older bytes, whatever part
-// of the new one was written, and no temporary file is left.
-TEST_F(Interrupts, LeaveTheImageArchiveAsItWas) {
-    const std::string older = imgfix::laidOutVersion2({{"old.col", "old"}});
-    for (const int signal : {SIGINT, SIGTERM}) {
-        SCOPED_TRACE(strsignal(signal));
-        WatchedRun run({"convert", "-q", "--img", "out/sa.img", inputs->file("small.col"), inputs->file("big.col")},
-                       "out/sa.img");
-        fs::create_directories(run.directory().path() / "out");
-        run.directory().write("out/sa.img", older);
-        Outcome outcome;
-        bool signalled = false;
-        for (int attempt = 0; attempt < 3 && !signalled; ++attempt)
-            signalled = run.signalAt(converted->size() / 2, {signal}, outcome);
-        ASSERT_TRUE(signalled);
-        EXPECT_EQ(outcome.exitStatus, signal == SIGINT ? 130 : 143);
-        EXPECT_EQ(outcome.err, "interrupted: out/sa.img left as it was\n");
-        EXPECT_TRUE(run.output("out/sa.img") == older);
-        EXPECT_EQ(run.namesIn("out"), (std::vector<std::string>{"sa.img"}));
+// convert --img and merge stop as convert does: the archive of the whole run keeps its older
+// bytes, whatever part of the new one was written, and no temporary file is left.
+TEST_F(Interrupts, LeaveTheImageOrMergedArchiveAsItWas) {
+    struct Case {
+        std::vector<std::string> arguments;
+        const char* output;  // in out/
+        std::string older;
+    };
+    const Case cases[] = {
+        {{"convert", "-q", "--img", "out/sa.img"}, "sa.img", imgfix::laidOutVersion2({{"old.col", "old"}})},
+        // The inputs repeat their models' names.
+        {{"merge", "-q", "--rename-duplicates", "-o", "out/all.col"}, "all.col", Conversion::older()},
+    };
+    for (const Case& c : cases) {
+        for (const int signal : {SIGINT, SIGTERM}) {
+            SCOPED_TRACE(c.arguments[0] + " " + strsignal(signal));
+            std::vector<std::string> arguments = c.arguments;
+            arguments.insert(arguments.end(), {inputs->file("small.col"), inputs->file("big.col")});
+            const std::string output = std::string("out/") + c.output;
+            WatchedRun run(arguments, output);
+            fs::create_directories(run.directory().path() / "out");
+            run.directory().write(output, c.older);
+            Outcome outcome;
+            bool signalled = false;
+            for (int attempt = 0; attempt < 3 && !signalled; ++attempt)
+                signalled = run.signalAt(converted->size() / 2, {signal}, outcome);
+            ASSERT_TRUE(signalled);
+            EXPECT_EQ(outcome.exitStatus, signal == SIGINT ? 130 : 143);
+            EXPECT_EQ(outcome.err, "interrupted: " + output + " left as it was\n");
+            EXPECT_TRUE(run.output(output) == c.older);
+            EXPECT_EQ(run.namesIn("out"), (std::vector<std::string>{c.output}));
+        }
     }
 }
 
 // A second interrupt ends the run where it stands, still without a temporary file.
-// merge stops as convert --img does: its archive keeps its older bytes, whatever part of the
-// new one was written, and no temporary file is left.
-TEST_F(Interrupts, LeaveTheMergedArchiveAsItWas) {
-    for (const int signal : {SIGINT, SIGTERM}) {
-        SCOPED_TRACE(strsignal(signal));
-        // The inputs repeat their models' names.
-        WatchedRun run({"merge", "-q", "--rename-duplicates", "-o", "out/all.col", inputs->file("small.col"),
-                        inputs->file("big.col")},
-                       "out/all.col");
-        fs::create_directories(run.directory().path() / "out");
-        run.directory().write("out/all.col", Conversion::older());
-        Outcome outcome;
-        bool signalled = false;
-        for (int attempt = 0; attempt < 3 && !signalled; ++attempt)
-            signalled = run.signalAt(converted->size() / 2, {signal}, outcome);
-        ASSERT_TRUE(signalled);
-        EXPECT_EQ(outcome.exitStatus, signal == SIGINT ? 130 : 143);
-        EXPECT_EQ(outcome.err, "interrupted: out/all.col left as it was\n");
-        EXPECT_EQ(run.output("out/all.col"), Conversion::older());
-        EXPECT_EQ(run.namesIn("out"), (std::vector<std::string>{"all.col"}));
-    }
-}
-
 TEST_F(Interrupts, ASecondOneEndsTheRunAtOnce) {
     Conversion run(*inputs, true);
     Outcome outcome;
