@@ -53,7 +53,7 @@ TEST(Find, NamesEveryModelThatMatchesWhereverItLies) {
     EXPECT_EQ(found.status, 0) << found.err;
     EXPECT_EQ(found.err, "");
     EXPECT_EQ(found.out, joined("game", "lamps.col") + ": model 0 lamp (gta)\n" + joined("game", "lamps.col") +
-                             ": model 1 LampPost (gta)\n" + joined("game", "models/gta3.img") +
+                             ": model 1 LampPost (gta)\n" + joined(joined("game", "models"), "gta3.img") +
                              "/lampcar.dff: model 0 lampcar (dff)\n" + joined("game", "world.img") +
                              "/school.col: model 0 lamp_school (bully)\n");
 

@@ -6,10 +6,13 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
 namespace {
+
+namespace fs = std::filesystem;
 
 // A 10 x 5 grid of 100 faces, and two more on three vertices of their own at the places of
 // three of the grid's: the grid's first face once more, and one onto the grid's vertex at
@@ -53,7 +56,8 @@ TEST(GeometryOptions, FaceGroupsAreBuiltWhereAMeshHasNoneOrInPlaceOfAll) {
     EXPECT_EQ(kept.err, "warning: " + run.input +
                             ": face groups kept as the input has them, for \"grouped\"; --face-groups=rebuild builds "
                             "new ones\n");
-    EXPECT_EQ(kept.out, run.input + ": format gta (detected)\n" + run.input + " -> kept/terrain.col: 3 models\n" +
+    const std::string output = (fs::path("kept") / "terrain.col").string();
+    EXPECT_EQ(kept.out, run.input + ": format gta (detected)\n" + run.input + " -> " + output + ": 3 models\n" +
                             run.input + ": face groups built for 1 model\n");
     std::vector<CollisionModel> models = readModels(run.dir.file("kept/terrain.col"));
     EXPECT_EQ(models.at(0).faceGroups.count(), 1u);

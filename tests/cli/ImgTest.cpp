@@ -133,8 +133,7 @@ TEST(Img, ExtractWritesEntriesByteForByte) {
 
 TEST(Img, ExtractWritesNoEntryOverAnotherFileOfTheRunOrTheArchive) {
     const Workspace work({{"a.dff", "first"}, {"A.DFF", "second"}, {"..", "up"}, {"sub/x.dff", "down"}});
-    work.dir.write("out/v2.img", "");
-    fs::copy_file(work.v2, work.dir.path() / "out" / "v2.img", fs::copy_options::overwrite_existing);
+    work.dir.write("out/v2.img", readFile(work.v2));
     const std::string archive = (fs::path("out") / "v2.img").string();
     const std::string before = readFile(work.v2);
     // The archive names itself too.
