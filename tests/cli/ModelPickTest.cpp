@@ -103,11 +103,16 @@ TEST(ModelPick, ConvertAndExportWriteOnlyThePickedModels) {
     const CommandResult converted =
         inputs.run({"convert", "-v", "-q", "-o", "out", "--only", "lamp*", "town.col", "streets.img", "school.col"});
     EXPECT_EQ(converted.status, 0) << converted.err;
-    EXPECT_NE(converted.out.find("town.col -> out/town.col: 2 models\n"), std::string::npos) << converted.out;
-    EXPECT_NE(converted.out.find("streets.img/street.col -> out/street.col: 1 model\n"), std::string::npos)
+    // The outputs as the platform joins the directory and the name.
+    const auto output = [](const char* name) { return (std::filesystem::path("out") / name).string(); };
+    EXPECT_NE(converted.out.find("town.col -> " + output("town.col") + ": 2 models\n"), std::string::npos)
+        << converted.out;
+    EXPECT_NE(converted.out.find("streets.img/street.col -> " + output("street.col") + ": 1 model\n"),
+              std::string::npos)
         << converted.out;
     // An input none of whose models is picked gives an empty archive, not a failure.
-    EXPECT_NE(converted.out.find("school.col -> out/school.col: 0 models\n"), std::string::npos) << converted.out;
+    EXPECT_NE(converted.out.find("school.col -> " + output("school.col") + ": 0 models\n"), std::string::npos)
+        << converted.out;
     EXPECT_EQ(converted.err, "converted 3 of 3 files, 0 failed, 2 with warnings\n");
     EXPECT_EQ(modelLines(inputs.run({"dump", "out/town.col"}).out), "model 0: lamp\nmodel 1: LampPost\n");
 
