@@ -120,9 +120,10 @@ TEST(ModelPick, ConvertAndExportWriteOnlyThePickedModels) {
     EXPECT_EQ(image.status, 0) << image.err;
     EXPECT_EQ(modelLines(inputs.run({"dump", "picked.img"}).out), "model 0: bench\n");
 
-    const CommandResult exported = inputs.run({"export", "-v", "-f", "gta", "-o", "glb", "--only", "bench", "--only", "shed", "town.col"});
+    const CommandResult exported =
+        inputs.run({"export", "-v", "-f", "gta", "-o", "glb", "--only", "bench", "--only", "shed", "town.col"});
     EXPECT_EQ(exported.status, 0) << exported.err;
-    EXPECT_EQ(exported.out, "town.col -> glb/town.glb: 1 model\n");
+    EXPECT_EQ(exported.out, "town.col -> " + (std::filesystem::path("glb") / "town.glb").string() + ": 1 model\n");
     EXPECT_EQ(exported.err, "warning: --only \"shed\" matched no model\n");
     // Quiet runs say nothing of patterns either.
     EXPECT_EQ(inputs.run({"export", "-q", "-o", "glb", "--only", "shed", "town.col"}).err, "");
