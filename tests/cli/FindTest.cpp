@@ -14,18 +14,12 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string models(const std::vector<std::string>& names) {
-    ByteBuilder archive;
-    for (const std::string& name : names) archive.append(gta::CollEntry(name).bytes());
-    return archive.str();
-}
-
 // A tree of every kind of place a model can be: a loose file, a version 1 archive (with a
 // Bully entry named by the .ide beside the archive), a version 2 archive with a DFF entry,
 // in a directory below, and files that are no collision.
 struct Tree {
     Tree() {
-        dir.write("game/lamps.col", models({"lamp", "LampPost", "bench"}));
+        dir.write("game/lamps.col", gta::namedModels({"lamp", "LampPost", "bench"}));
         dir.write("game/readme.txt", std::string("lamp\n"));
         bully::Model numbered;
         numbered.number = 7;
@@ -37,7 +31,7 @@ struct Tree {
         dff::Clump car;
         car.plugins = {dff::collisionChunk(gta::CollEntry("lampcar").bytes())};
         dir.write("game/models/gta3.img",
-                  imgfix::laidOutVersion2({{"lampcar.dff", car.bytes().str()}, {"street.col", models({"street"})}}));
+                  imgfix::laidOutVersion2({{"lampcar.dff", car.bytes().str()}, {"street.col", gta::namedModels({"street"})}}));
     }
     CommandResult run(const std::vector<std::string>& arguments) const {
         return runZorcol(arguments, dir.path().u8string());
@@ -45,16 +39,14 @@ struct Tree {
     TempDir dir;
 };
 
-std::string joined(const std::string& first, const std::string& second) { return (fs::path(first) / second).string(); }
-
 TEST(Find, NamesEveryModelThatMatchesWhereverItLies) {
     const Tree tree;
     const CommandResult found = tree.run({"find", "LAMP*", "game"});
     EXPECT_EQ(found.status, 0) << found.err;
     EXPECT_EQ(found.err, "");
-    EXPECT_EQ(found.out, joined("game", "lamps.col") + ": model 0 lamp (gta)\n" + joined("game", "lamps.col") +
-                             ": model 1 LampPost (gta)\n" + joined(joined("game", "models"), "gta3.img") +
-                             "/lampcar.dff: model 0 lampcar (dff)\n" + joined("game", "world.img") +
+    EXPECT_EQ(found.out, joinedPath("game", "lamps.col") + ": model 0 lamp (gta)\n" + joinedPath("game", "lamps.col") +
+                             ": model 1 LampPost (gta)\n" + joinedPath(joinedPath("game", "models"), "gta3.img") +
+                             "/lampcar.dff: model 0 lampcar (dff)\n" + joinedPath("game", "world.img") +
                              "/school.col: model 0 lamp_school (bully)\n");
 
     const CommandResult one = tree.run({"find", "--json", "?ench", "game/lamps.col", "game/models/gta3.img"});

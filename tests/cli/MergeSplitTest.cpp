@@ -14,12 +14,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string models(const std::vector<std::string>& names) {
-    ByteBuilder archive;
-    for (const std::string& name : names) archive.append(gta::CollEntry(name).bytes());
-    return archive.str();
-}
-
 // The samples of every format, a DFF with collision and an image archive's entry, in the
 // working directory dir.
 std::vector<std::string> everyFormat(const TempDir& dir) {
@@ -33,7 +27,7 @@ std::vector<std::string> everyFormat(const TempDir& dir) {
     dff::Clump car;
     car.plugins = {dff::collisionChunk(gta::CollEntry("lampcar").bytes())};
     inputs.push_back(dir.write("cars/lampcar.dff", car.bytes().str()));
-    dir.write("streets.img", imgfix::laidOutVersion2({{"street.col", models({"street", "kerb"})}}));
+    dir.write("streets.img", imgfix::laidOutVersion2({{"street.col", gta::namedModels({"street", "kerb"})}}));
     inputs.push_back("streets.img");
     return inputs;
 }
@@ -52,8 +46,6 @@ std::string modelNames(const std::string& archive) {
 }
 
 // A path as zorcol joins it.
-std::string joined(const std::string& directory, const std::string& name) { return (fs::path(directory) / name).string(); }
-
 CommandResult run(const TempDir& dir, std::vector<std::string> arguments, const std::vector<std::string>& inputs = {}) {
     arguments.insert(arguments.end(), inputs.begin(), inputs.end());
     return runZorcol(arguments, dir.path().u8string());
@@ -79,9 +71,9 @@ TEST(Merge, PutsTheModelsOfEveryInputIntoOneArchiveInTheirOrder) {
 
 TEST(Merge, RefusesRenamesOrLeavesOutAModelWhoseNameAnEarlierOneHas) {
     const TempDir dir;
-    dir.write("a.col", models({"lamp", "bench"}));
-    dir.write("b.col", models({"LAMP", "tree", "lamp_2"}));
-    dir.write("c.col", models({"Lamp"}));
+    dir.write("a.col", gta::namedModels({"lamp", "bench"}));
+    dir.write("b.col", gta::namedModels({"LAMP", "tree", "lamp_2"}));
+    dir.write("c.col", gta::namedModels({"Lamp"}));
     dir.write("all.col", std::string("older"));
     struct Case {
         std::vector<std::string> options;
@@ -121,11 +113,11 @@ TEST(Merge, RefusesRenamesOrLeavesOutAModelWhoseNameAnEarlierOneHas) {
 
 TEST(Merge, RefusesAnOutputThatIsAnInputAndOptionsThatContradict) {
     const TempDir dir;
-    dir.write("a.col", models({"lamp"}));
+    dir.write("a.col", gta::namedModels({"lamp"}));
     const CommandResult overInput = run(dir, {"merge", "-o", "a.col", "a.col"});
     EXPECT_EQ(overInput.status, 2);
     EXPECT_EQ(overInput.err, "a.col: the output file a.col is read as an input; write the merged archive into another file\n");
-    EXPECT_EQ(readFile(dir.file("a.col")), models({"lamp"}));
+    EXPECT_EQ(readFile(dir.file("a.col")), gta::namedModels({"lamp"}));
     EXPECT_EQ(run(dir, {"merge", "--keep-first", "--rename-duplicates", "-o", "b.col", "a.col"}).status, 2);
     EXPECT_EQ(run(dir, {"merge", "a.col"}).status, 2);
 }
@@ -155,11 +147,11 @@ TEST(Split, WritesEachModelIntoItsOwnArchiveWhichMergeBringsBackByteForByte) {
 
 TEST(Split, EscapesNamesThatAreNoFileNamesAndRefusesOutputsThatCollide) {
     const TempDir dir;
-    dir.write("odd.col", models({"a/b", "CON", "50%", "dot.", "", "lamp", "lamp", "fine"}));
+    dir.write("odd.col", gta::namedModels({"a/b", "CON", "50%", "dot.", "", "lamp", "lamp", "fine"}));
     const CommandResult split = run(dir, {"split", "--to", "coll", "-o", "parts", "odd.col"});
     EXPECT_EQ(split.status, 1);
     EXPECT_EQ(split.err,
-              "odd.col: model 6: the output file " + joined("parts", "lamp.col") +
+              "odd.col: model 6: the output file " + joinedPath("parts", "lamp.col") +
                   " would replace the one of model 5 of odd.col\n"
                   "warning: odd.col: names that are not file names, written escaped: \"a%2Fb.col\", \"%43ON.col\", "
               "\"50%25.col\", \"dot%2E.col\" and \"%.col\"\n"
@@ -170,10 +162,10 @@ TEST(Split, EscapesNamesThatAreNoFileNamesAndRefusesOutputsThatCollide) {
     EXPECT_EQ(modelNames(readFile(dir.file("parts/fine.col"))), "fine");
 
     // A model's archive that would overwrite an input is refused.
-    dir.write("parts/fine.col", models({"fine"}));
+    dir.write("parts/fine.col", gta::namedModels({"fine"}));
     const CommandResult overInput = run(dir, {"split", "-q", "-o", "parts", "parts/fine.col"});
     EXPECT_EQ(overInput.status, 1);
-    EXPECT_EQ(overInput.err, "parts/fine.col: model 0: the output file " + joined("parts", "fine.col") +
+    EXPECT_EQ(overInput.err, "parts/fine.col: model 0: the output file " + joinedPath("parts", "fine.col") +
                                  " would overwrite the input file; "
                                  "choose another output directory\n"
                              "split 0 models of 1 file into parts, 1 refused, 0 failed, 0 with warnings\n");

@@ -13,16 +13,10 @@
 
 namespace {
 
-std::string models(const std::vector<std::string>& names) {
-    ByteBuilder archive;
-    for (const std::string& name : names) archive.append(gta::CollEntry(name).bytes());
-    return archive.str();
-}
-
 // A GTA archive of named models, and a Bully archive of numbered ones, one named by the .ide beside it.
 struct Inputs {
     Inputs() {
-        dir.write("town.col", models({"lamp", "LampPost", "bench"}));
+        dir.write("town.col", gta::namedModels({"lamp", "LampPost", "bench"}));
         bully::Model gate, shed;
         gate.number = 7;
         shed.number = 12;
@@ -99,7 +93,8 @@ TEST(ModelPick, CountsAndWarningsCoverThePickedModelsAcrossInputs) {
 
 TEST(ModelPick, ConvertAndExportWriteOnlyThePickedModels) {
     const Inputs inputs;
-    inputs.dir.write("streets.img", imgfix::laidOutVersion2({{"street.col", models({"street", "lampstreet"})}}));
+    inputs.dir.write("streets.img",
+                     imgfix::laidOutVersion2({{"street.col", gta::namedModels({"street", "lampstreet"})}}));
     const CommandResult converted =
         inputs.run({"convert", "-v", "-q", "-o", "out", "--only", "lamp*", "town.col", "streets.img", "school.col"});
     EXPECT_EQ(converted.status, 0) << converted.err;

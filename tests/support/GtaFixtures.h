@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 #include <utility>
+#include <vector>
 
 // Builders of GTA collision archive entries, so that a fixture reads like the entry layout:
 // "COL" + version character, the u32 size of the rest, the 24-byte name, then the body.
@@ -237,5 +238,12 @@ private:
         return fixPointVertices.count % 2 ? bytes.zeros(2) : bytes;
     }
 };
+
+// A COLL archive of empty models with these names, in order.
+inline std::string namedModels(const std::vector<std::string>& names) {
+    ByteBuilder archive;
+    for (const std::string& name : names) archive.append(CollEntry(name).bytes());
+    return archive.str();
+}
 
 }  // namespace gta

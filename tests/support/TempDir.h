@@ -31,3 +31,8 @@ private:
 };
 
 std::string readFile(const std::string& path);
+
+// name in directory as the platform joins them, as the program's messages show it.
+inline std::string joinedPath(const std::string& directory, const std::string& name) {
+    return (std::filesystem::path(directory) / name).string();
+}
