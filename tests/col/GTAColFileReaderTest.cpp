@@ -260,6 +260,8 @@ TEST(GTAColFileReader, InputEndsAtAnEntryThatIsNoCollisionEntry) {
     } cases[] = {
         {"empty file", ByteBuilder(), 0},
         {"two entries and zeros", ByteBuilder().append(two).zeros(16), 2},
+        {"two entries and fewer zeros than a header", ByteBuilder().append(two).zeros(1), 2},
+        {"two entries and a sector's last zeros", ByteBuilder().append(two).zeros(7), 2},
         {"no COL magic", ByteBuilder().append(two).chars("COX2").u32(0), 2},
         {"version byte 0", ByteBuilder().append(two).chars("COL").u8(0).u32(0xFFFFFFFF), 2},
     };
