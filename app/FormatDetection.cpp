@@ -30,6 +30,16 @@ std::vector<InputFormat> detectFormats(FilePrefix& prefix) {
 }
 
 std::vector<InputFormat> detectFormats(ReadableBinaryData& input) {
+    // A recogniser answers no only for bytes it holds, so a no from the head stands for the file.
+    FilePrefix head(input, kDetectionHeadSize);
+    if (head.isWholeFile()) return detectFormats(head);
+    const unsigned char* bytes = head.data();
+    const bool zerosOnly = std::all_of(bytes, bytes + head.count(), [](unsigned char b) { return b == 0; });
+    const bool anyMayFit = std::any_of(inputFormats(), inputFormats() + kInputFormatCount, [&head](const InputFormatInfo& info) {
+        head.rewind();
+        return info.recognise(head) != Recognition::no;
+    });
+    if (!zerosOnly && !anyMayFit) return {};
     FilePrefix prefix(input, kDetectionPrefixSize);
     return detectFormats(prefix);
 }

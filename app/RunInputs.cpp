@@ -21,7 +21,7 @@ namespace {
 std::vector<InputFormat> collisionFormatsOf(img::ImageArchive& archive, const img::ImageEntry& entry) {
     StreamWindow bytes = archive.entryStream(entry);
     std::vector<InputFormat> formats = detectFormats(bytes);
-    if (formats.size() == 1 && formats[0] == InputFormat::gta && findNonZeroBytes(bytes, 0).length == 0) return {};
+    if (formats.size() == 1 && formats[0] == InputFormat::gta && holdsOnlyZeros(bytes, 0)) return {};
     const auto dff = std::find(formats.begin(), formats.end(), InputFormat::dff);
     if (dff != formats.end()) {
         // A DFF whose collision can not be read is an input, which fails as the same file would.

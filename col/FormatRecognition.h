@@ -3,7 +3,8 @@
 #include "col/ColFileReader.h"
 #include "core/FilePrefix.h"
 
-// How well the first bytes of a file fit a format.
+// How well the first bytes of a file fit a format. A recogniser answers no only for what
+// the bytes it holds rule out: bytes that follow can not make a format fit that they do not.
 enum class Recognition {
     no,         // they cannot be of the format
     framing,    // its magic and framing fit, but no model could be read from them

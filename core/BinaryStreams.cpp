@@ -25,21 +25,34 @@ void ReadableBinaryData::requireReadable(std::uint64_t byteCount) const {
     if (byteCount > remaining()) throw readErrorFor(byteCount);
 }
 
-NonZeroBytes findNonZeroBytes(ReadableBinaryData& in, unsigned from) {
+namespace {
+
+// Finds the bytes other than zero from position from on, up to the first of them only when
+// firstOnly.
+NonZeroBytes scanForNonZeroBytes(ReadableBinaryData& in, unsigned from, bool firstOnly) {
     NonZeroBytes found;
     const unsigned size = in.streamSize();
     if (from >= size) return found;
     in.seek(from);
     unsigned char block[1 << 16];
-    for (unsigned position = from; position < size;) {
-        const unsigned length = size - position < sizeof block ? size - position : sizeof block;
+    // A search for the first of them starts small: it mostly ends at once.
+    unsigned blockSize = firstOnly ? 1 << 12 : sizeof block;
+    for (unsigned position = from; position < size; blockSize = sizeof block) {
+        const unsigned length = size - position < blockSize ? size - position : blockSize;
         in.read(block, length);
         for (unsigned i = 0; i < length; ++i) {
             if (block[i] == 0) continue;
             if (found.length == 0) found.first = position + i;
             found.length = position + i + 1 - found.first;
+            if (firstOnly) return found;
         }
         position += length;
     }
     return found;
 }
+
+}  // namespace
+
+NonZeroBytes findNonZeroBytes(ReadableBinaryData& in, unsigned from) { return scanForNonZeroBytes(in, from, false); }
+
+bool holdsOnlyZeros(ReadableBinaryData& in, unsigned from) { return scanForNonZeroBytes(in, from, true).length == 0; }

@@ -45,6 +45,9 @@ struct NonZeroBytes {
 };
 // Reads the rest of the stream in blocks; the position is left at its end.
 NonZeroBytes findNonZeroBytes(ReadableBinaryData& in, unsigned from);
+// Whether only zeros follow from position from on; reads no further than the first byte
+// other than zero.
+bool holdsOnlyZeros(ReadableBinaryData& in, unsigned from);
 
 // Byte sink; write appends at the current position.
 class WritableBinaryData {

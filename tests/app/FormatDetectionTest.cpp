@@ -3,6 +3,8 @@
 #include "support/TestSupport.h"
 #include "support/LargeArchives.h"
 #include "support/RandomArchives.h"
+#include "support/DffFixtures.h"
+#include "support/ManhuntFixtures.h"
 
 #include <gtest/gtest.h>
 
@@ -171,6 +173,56 @@ TEST(FormatDetection, ReadsOnlyAPrefixOfLargeFiles) {
     EXPECT_EQ(prefix.count(), kDetectionPrefixSize);
     EXPECT_EQ(prefix.fileSize(), bytes.size());
     EXPECT_EQ(names(detectFormats(file)), "gta");
+}
+
+// The bytes of a file in memory, counting what detection reads of them.
+class CountedFile : public BinaryBuffer {
+public:
+    explicit CountedFile(const std::string& bytes) : BinaryBuffer(static_cast<unsigned>(bytes.size())) {
+        std::copy(bytes.begin(), bytes.end(), data());
+    }
+    void read(void* buffer, unsigned count) override {
+        bytesRead += count;
+        BinaryBuffer::read(buffer, count);
+    }
+    std::uint64_t bytesRead = 0;
+};
+
+// A file that no format can start with is read no further than its head, whatever its size;
+// a file of a format whose first model, name or chunk runs on beyond the head is read on.
+TEST(FormatDetection, ReadsNoFurtherThanTheHeadWhereNoFormatCanStart) {
+    std::mt19937 engine(5);
+    std::string noise(3u << 20, '\0');
+    for (char& b : noise) b = static_cast<char>(engine());
+    CountedFile other(noise);
+    EXPECT_EQ(names(detectFormats(other)), "none");
+    EXPECT_EQ(other.bytesRead, kDetectionHeadSize);
+
+    gta::ColEntry terrain('3', "terrain");
+    terrain.bounds({-100, -100, 0}, {100, 100, 10}, {0, 0, 5}, 142);
+    for (unsigned i = 0; i < 3000; ++i) terrain.vertex(i % 100 * 64, i / 100 * 64, 0);
+    for (unsigned i = 0; i + 2 < 3000; i += 3) terrain.face(i, i + 1, i + 2);
+    manhunt::Model door = large::manhuntModel(2);
+    door.name = std::string(kDetectionHeadSize + 100, 'd');
+    dff::Clump animated;
+    const ByteBuilder animations = dff::chunk(dff::kUvAnimationDictionary, ByteBuilder().zeros(kDetectionHeadSize * 2));
+    animated.plugins = {dff::collisionChunk(gta::ColEntry('3', "sedan").bytes())};
+    const struct {
+        const char* what;
+        std::string bytes;
+        const char* formats;
+    } cases[] = {
+        {"GTA entry larger than the head", terrain.bytes().str(), "gta"},
+        {"Manhunt name longer than the head", manhunt::file({door}).str(), "manhunt"},
+        {"DFF whose clump follows a long animation dictionary",
+         ByteBuilder().append(animations).append(animated.bytes()).str(), "dff"},
+    };
+    for (const auto& c : cases) {
+        ASSERT_GT(c.bytes.size(), kDetectionHeadSize) << c.what;
+        CountedFile file(c.bytes);
+        EXPECT_EQ(names(detectFormats(file)), c.formats) << c.what;
+        EXPECT_GT(file.bytesRead, kDetectionHeadSize) << c.what;
+    }
 }
 
 // Files of every format with random models. The table of outcomes is printed for the record.
