@@ -60,18 +60,18 @@ void GTAColFileWriter::dropEntry() {
         pending.seek(entryStart);
 }
 
-void GTAColFileWriter::gatherWrites() {
-    gathering = true;
-    if (!behind) behind = std::make_unique<WriteBehind>(output);
-}
+void GTAColFileWriter::gatherWrites() { gathering = true; }
 
 void GTAColFileWriter::finishEntry() {
     if (!gathering || pending.tell() >= kBatchBytes) sendPending();
 }
 
-void GTAColFileWriter::sendPending() {
+void GTAColFileWriter::sendPending(bool last) {
     const unsigned held = pending.tell();
     if (held == 0) return;
+    // The thread that writes behind starts with the first batch that more may follow; an
+    // output that fits in one batch is written at its end without one.
+    if (gathering && !behind && !last) behind = std::make_unique<WriteBehind>(output);
     if (behind) {
         behind->hand(pending, held);
         return;
@@ -82,7 +82,7 @@ void GTAColFileWriter::sendPending() {
 }
 
 void GTAColFileWriter::flush() {
-    sendPending();
+    sendPending(true);
     if (behind) behind->wait();
 }
 

@@ -41,8 +41,9 @@ protected:
                        unsigned partCount);
     void dropEntry();
     void finishEntry();
-    // Writes the entries assembled, or hands them over to be written when writes are gathered.
-    void sendPending();
+    // Writes the entries assembled, or hands them over to be written when writes are gathered;
+    // last: no entry follows them.
+    void sendPending(bool last = false);
     // What every version leaves out: the characters of the name beyond the name field.
     static LeftOut leftOutOfName(const CollisionModel& model);
 
@@ -53,7 +54,7 @@ private:
     // Where the entry assembled last starts in pending.
     unsigned entryStart = 0;
     bool gathering = false;
-    // Writes the gathered entries beside the work; made when writes are gathered.
+    // Writes the gathered entries beside the work; made for the first batch of gathered writes.
     std::unique_ptr<WriteBehind> behind;
 
 protected:
