@@ -126,21 +126,27 @@ bool ModelNaming::name(CollisionModel& model, const ModelSource& source, const s
     renames.rename(model, source);
     if (repeats == RepeatedNames::keep) return true;
     const std::string name = model.name.text();
-    const auto [earlier, fresh] = written.emplace(asciiLowerCase(name), inputPath);
-    if (fresh) return true;
+    const std::uint32_t input = inputNumber(inputPath);
+    const std::optional<std::uint32_t> earlier = written.add(name, input);
+    if (!earlier) return true;
     if (repeats == RepeatedNames::refuse)
-        throw ZorString(msg::kRepeatedModelName, 256, escapedText(name.c_str()).c_str(), earlier->second.c_str());
+        throw ZorString(msg::kRepeatedModelName, 256, escapedText(name.c_str()).c_str(), inputs[*earlier].c_str());
     if (repeats == RepeatedNames::keepFirst) {
         leftOut.add(name.c_str());
         return false;
     }
     for (unsigned suffix = 2;; ++suffix) {
         const std::string candidate = name + "_" + std::to_string(suffix);
-        if (!written.emplace(asciiLowerCase(candidate), inputPath).second) continue;
+        if (written.add(candidate, input)) continue;
         model.name = candidate.c_str();
         renamed.add(candidate.c_str());
         return true;
     }
+}
+
+std::uint32_t ModelNaming::inputNumber(const std::string& inputPath) {
+    if (inputs.empty() || inputs.back() != inputPath) inputs.push_back(inputPath);
+    return static_cast<std::uint32_t>(inputs.size() - 1);
 }
 
 bool PickedModels::readModel(CollisionModel& model) {

@@ -1,10 +1,11 @@
 #pragma once
 
 #include "col/ModelSource.h"
+#include "core/NameTable.h"
 
 #include <map>
 #include <string>
-#include <unordered_map>
+#include <cstdint>
 #include <vector>
 
 // Model names for a message: the first few of them, and how many there are in all.
@@ -98,8 +99,10 @@ public:
 private:
     RepeatedNames repeats;
     ModelRenames renames;
-    // Per name written, letter case folded: the input it came from.
-    std::unordered_map<std::string, std::string> written;
+    // The inputs of the run, and per name written the input it came from.
+    std::uint32_t inputNumber(const std::string& inputPath);
+    std::vector<std::string> inputs;
+    NameTable written;
 };
 
 // Which models of its inputs a run uses, and how it names them; null: every model, named as it is.

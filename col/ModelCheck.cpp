@@ -187,8 +187,7 @@ void checkSurfaces(const Records& records, ModelPart part, SurfaceNumbering numb
     report(out, CheckId::lightWithoutVersion, part, light);
 }
 
-void checkName(const ZorString& name, unsigned modelNumber, std::unordered_map<std::string, unsigned>& firstWithName,
-               Problems& out) {
+void checkName(const ZorString& name, unsigned modelNumber, NameTable& firstWithName, Problems& out) {
     const char* text = name.text();
     const auto length = static_cast<unsigned>(std::strlen(text));
     if (length == 0) {
@@ -204,10 +203,9 @@ void checkName(const ZorString& name, unsigned modelNumber, std::unordered_map<s
     if (!isTextName(reinterpret_cast<const unsigned char*>(text), length))
         out.push_back(problemOf(CheckId::nameNotText, ModelPart::name));
     // The games look names up without regard to letter case.
-    const auto found = firstWithName.emplace(asciiLowerCase(std::string(text, length)), modelNumber);
-    if (!found.second) {
+    if (const std::optional<std::uint32_t> earlier = firstWithName.add(std::string_view(text, length), modelNumber)) {
         Problem problem = problemOf(CheckId::repeatedName, ModelPart::name);
-        problem.other = found.first->second;
+        problem.other = *earlier;
         out.push_back(problem);
     }
 }

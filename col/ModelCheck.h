@@ -2,13 +2,13 @@
 
 #include "col/CollisionModel.h"
 #include "col/ModelSource.h"
+#include "core/NameTable.h"
 
 #include <bitset>
 #include <memory>
 #include <cstdint>
 #include <optional>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 // What the checks of a model can find. The problems are data; the words are made where
@@ -90,7 +90,7 @@ private:
 
     std::optional<SurfaceNumbering> surfaceTable;
     unsigned modelNumber = 0;
-    // The first model of each name, by the name in lower case.
-    std::unordered_map<std::string, unsigned> firstWithName;
+    // The first model of each name.
+    NameTable firstWithName;
     std::unique_ptr<Storage> storage;
 };
