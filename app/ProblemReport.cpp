@@ -31,7 +31,12 @@ std::vector<unsigned> numbersOf(const std::bitset<256>& numbers) {
 ProblemReport reportOf(const Problem& p) {
     ProblemReport report{msg::kCheckNames[static_cast<unsigned>(p.check)], std::string(), {}};
     std::string& words = report.message;
-    const auto add = [&report](const char* key, auto value) { report.values.push_back(ProblemValue{key, value}); };
+    // Made in place: a variant moved into the list draws a false warning of g++ 12's optimiser.
+    const auto add = [&report](const char* key, auto value) {
+        ProblemValue& added = report.values.emplace_back();
+        added.key = key;
+        added.value.emplace<decltype(value)>(std::move(value));
+    };
     const auto whole = [](std::uint32_t n) { return std::uint64_t{n}; };
     const auto decimal = [](double d) { return static_cast<float>(d); };
     // How many elements have the problem, and which one the words name.
