@@ -182,28 +182,29 @@ void convertAll(InputFile& opened, ModelChoice choice, ModelWriter& writer, cons
 // keepModelsBeforeFailure, a failure after the first model puts the output in place too,
 // with the models written before it, unless the output itself failed.
 void writeFile(InputFormat format, const InputSource& input, ModelChoice choice, const WriterOpener& openWriter,
-               const ModelChanges& changes, bool keepModelsBeforeFailure, ConversionResult& result) {
+               const ModelChanges& changes, bool keepModelsBeforeFailure, OutputBatch* batch,
+               ConversionResult& result) {
     for (const std::string& file : input.files())
         if (platform::sameFile(result.outputPath.c_str(), file.c_str()))
             throw ZorString(msg::kOutputIsInput, 128, result.outputPath.c_str());
     result.step = ConversionStep::reading;
     InputFile opened(format, input);
-    AtomicOutputFile output(result.outputPath);
-    const std::unique_ptr<ModelWriter> writer = openWriter(output);
+    auto output = std::make_unique<AtomicOutputFile>(result.outputPath);
+    const std::unique_ptr<ModelWriter> writer = openWriter(*output);
     try {
         convertAll(opened, choice, *writer, changes, result);
-        output.commit();
     } catch (const ZorString&) {
-        if (keepModelsBeforeFailure && result.modelCount != 0 && output.intact()) {
+        if (keepModelsBeforeFailure && result.modelCount != 0 && output->intact()) {
             // The failure is the one to report; an output that can not be put in place stays away.
             try {
-                output.commit();
+                putInPlace(std::move(output), batch, input.path);
                 result.keptModelsBeforeFailure = true;
             } catch (const ZorString&) {
             }
         }
         throw;
     }
+    putInPlace(std::move(output), batch, input.path);
     result.step = ConversionStep::finished;
 }
 
@@ -253,7 +254,7 @@ void convertFile(const ConversionRequest& request, DictionarySource& dictionarie
     result.outputPath = outputPathFor(request.input.namedLike(), request.outputDirectory, "col");
     result.losses.outputNumbering = versionInfo(request.version).numbering;
     writeFile(request.format, request.input, request.models, versionInfo(request.version).openWriter,
-              changesFor(request, dictionaries), true, result);
+              changesFor(request, dictionaries), true, request.outputs, result);
 }
 
 void convertInto(const ConversionRequest& request, DictionarySource& dictionaries, WritableBinaryData& output,
@@ -283,11 +284,13 @@ std::string convertedEntryName(const InputSource& input) {
 }
 
 void exportFile(InputFormat format, const InputSource& input, const std::string& outputDirectory,
-                ConversionResult& result, ModelFilter* filter) {
+                ConversionResult& result, ModelFilter* filter, OutputBatch* outputs) {
     result = ConversionResult();
     result.outputPath = outputPathFor(input.namedLike(), outputDirectory, "glb");
-    writeFile(format, input, ModelChoice{filter, nullptr}, [](WritableBinaryData& output) { return std::make_unique<GltfFileWriter>(output); },
-              ModelChanges(), false, result);
+    writeFile(
+        format, input, ModelChoice{filter, nullptr},
+        [](WritableBinaryData& output) { return std::make_unique<GltfFileWriter>(output); }, ModelChanges(), false,
+        outputs, result);
 }
 
 namespace {

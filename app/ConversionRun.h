@@ -6,6 +6,7 @@
 #include "app/OutputVersion.h"
 #include "col/ColFileReader.h"
 #include "col/ModelWriter.h"
+#include "core/AtomicOutputFile.h"
 #include "gltf/GltfImport.h"
 
 #include <bitset>
@@ -145,6 +146,9 @@ struct ConversionRequest {
     GeometryChoices geometry = GeometryChoices();
     // The models converted, and their names.
     ModelChoice models = ModelChoice();
+    // Where finished outputs wait to be put in place together with others of the run; null:
+    // each is put in place as it is finished.
+    OutputBatch* outputs = nullptr;
 };
 
 // The dictionary that a named dictionary file takes the place of, for materials of
@@ -183,8 +187,9 @@ std::string convertedEntryName(const InputSource& input);
 // Exports one input file into one binary glTF file named like it with the extension "glb",
 // as convertFile converts it, except that the file is written only once every model is read:
 // a failure leaves no output. Only the models that filter picks are exported (null: every model).
+// With outputs, the file goes in place with the batch's others (ConversionRequest::outputs).
 void exportFile(InputFormat format, const InputSource& input, const std::string& outputDirectory,
-                ConversionResult& result, ModelFilter* filter = nullptr);
+                ConversionResult& result, ModelFilter* filter = nullptr, OutputBatch* outputs = nullptr);
 
 // Converts one input as convertInto does, into writer, which more inputs write into after it:
 // the writer is not finished.

@@ -2,6 +2,7 @@
 
 #include "app/MaterialDictionaries.h"
 #include "col/GTAColFileReader.h"
+#include "core/Platform.h"
 #include "core/StreamWindow.h"
 #include "core/TextLists.h"
 #include "dff/DffColFileReader.h"
@@ -99,6 +100,12 @@ InputBytes::InputBytes(const InputSource& source) {
 std::vector<std::string> InputSource::files() const {
     if (!archive) return {path};
     return {archive->files().data, archive->files().directory};
+}
+
+std::uint64_t InputSource::byteCount() const {
+    if (archive) return archive->entries()[entryIndex].size;
+    platform::FileStatus status;
+    return platform::queryFileStatus(path.c_str(), status) ? status.size : 0;
 }
 
 InputFile::InputFile(InputFormat format, const InputSource& source)

@@ -6,6 +6,7 @@
 #include "core/BinaryFiles.h"
 #include "core/StreamWindow.h"
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -62,6 +63,8 @@ struct InputSource {
     std::string namedLike() const;
     // The files the bytes are read from: the file, or the archive's files.
     std::vector<std::string> files() const;
+    // How many bytes there are: the file's size (0 when it can not be told), or the entry's.
+    std::uint64_t byteCount() const;
 
     // As messages name the input: the file's path, or ARCHIVE/ENTRY.
     std::string path;

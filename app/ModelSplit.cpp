@@ -72,14 +72,12 @@ void splitFile(const ConversionRequest& request, DictionarySource& dictionaries,
             continue;
         }
         result.outputPath = target.path;
-        AtomicOutputFile output(target.path);
-        // One sync of the file system once every model is out (the caller's), not one per model.
-        output.leaveSyncToCaller();
-        const std::unique_ptr<ModelWriter> writer = versionInfo(request.version).openWriter(output);
+        auto output = std::make_unique<AtomicOutputFile>(target.path);
+        const std::unique_ptr<ModelWriter> writer = versionInfo(request.version).openWriter(*output);
         OneModel one(model, picked);
         convertModels(one, *writer, changes, result);
         writer->finish();
-        output.commit();
+        putInPlace(std::move(output), request.outputs, opened.path());
         result.step = ConversionStep::reading;
     }
     result.changes.repeatsRenamed = picked.renamed;

@@ -22,8 +22,8 @@ using SplitTargetOf = std::function<SplitTarget(const CollisionModel& model, uns
 using SplitRefusal = std::function<void(unsigned index, const std::string& refusal)>;
 
 // Converts every model of request's input that request.models picks into an archive of its
-// own at the path that targetOf gives, each put in place whole but not forced to the disk
-// (the caller syncs the file system once, platform::syncFileSystemOf); a model refused there is
+// own at the path that targetOf gives, each put in place whole (through request.outputs, which
+// the caller puts in place at the end, when it is given); a model refused there is
 // handed to refused and the next one goes on. Tallies in result what the outputs leave out
 // and the models written; throws ZorString when the input fails.
 void splitFile(const ConversionRequest& request, DictionarySource& dictionaries, const SplitTargetOf& targetOf,

@@ -82,18 +82,34 @@ RunInputs expandInputs(const std::vector<std::string>& paths, const std::optiona
     return expanded;
 }
 
-std::vector<std::string> refusalsBeforeWriting(const std::vector<RunInput>& inputs, const OutputPathOf& outputPathOf) {
-    // The files read, each once: a file's with its input, an archive's with none (an entry's
-    // output may not overwrite its own archive either).
-    constexpr std::size_t kNoInput = static_cast<std::size_t>(-1);
-    std::vector<std::pair<std::string, std::size_t>> readFiles;
+ReadFiles::ReadFiles(const std::vector<RunInput>& inputs) {
+    // An archive's files once, with no input of their own: an entry's output may not
+    // overwrite its own archive either.
     const img::ImageArchive* lastArchive = nullptr;
     for (std::size_t i = 0; i < inputs.size(); ++i) {
         const InputSource& source = inputs[i].source;
         if (source.archive.get() == lastArchive && lastArchive != nullptr) continue;
         lastArchive = source.archive.get();
-        for (const std::string& file : source.files()) readFiles.emplace_back(file, source.archive ? kNoInput : i);
+        for (const std::string& file : source.files()) {
+            platform::FileIdentity identity;
+            if (platform::identityOf(file.c_str(), identity))
+                files.emplace_back(identity, source.archive ? kByEveryEntry : i);
+        }
     }
+    std::sort(files.begin(), files.end());
+}
+
+bool ReadFiles::readByOtherThan(const std::string& path, std::size_t input) const {
+    platform::FileIdentity identity;
+    if (files.empty() || !platform::identityOf(path.c_str(), identity)) return false;
+    const auto first = std::lower_bound(files.begin(), files.end(), std::pair(identity, std::size_t{0}));
+    for (auto it = first; it != files.end() && it->first == identity; ++it)
+        if (it->second != input || input == kByEveryEntry) return true;
+    return false;
+}
+
+std::vector<std::string> refusalsBeforeWriting(const std::vector<RunInput>& inputs, const OutputPathOf& outputPathOf) {
+    const ReadFiles readFiles(inputs);
     std::vector<std::string> refusals(inputs.size());
     std::map<std::string, std::size_t> firstWithName;
     for (std::size_t i = 0; i < inputs.size(); ++i) {
@@ -104,10 +120,9 @@ std::vector<std::string> refusalsBeforeWriting(const std::vector<RunInput>& inpu
             continue;
         }
         // A file's output over the file itself is refused by its own conversion.
-        for (const auto& [file, reader] : readFiles)
-            if (reader != i && platform::sameFile(output.c_str(), file.c_str()))
-                refusals[i] = std::string(msg::kConversionFailed) + ": " +
-                              ZorString(msg::kOutputIsInput, 128, output.c_str()).text();
+        if (readFiles.readByOtherThan(output, i))
+            refusals[i] = std::string(msg::kConversionFailed) + ": " +
+                          ZorString(msg::kOutputIsInput, 128, output.c_str()).text();
     }
     return refusals;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/InputFormat.h"
+#include "core/Platform.h"
 
 #include <functional>
 #include <optional>
@@ -39,6 +40,24 @@ struct RunInputs {
 // format when none is given): entries that detection recognises, DFF entries only when they
 // hold collision, and no entry that holds only zeros. Each entry is read in place.
 RunInputs expandInputs(const std::vector<std::string>& paths, const std::optional<InputFormat>& format);
+
+// The files that the inputs of a run read, each asked for its identity once, so that a run
+// of many inputs tells in one query per output whether it would be written over one of them.
+class ReadFiles {
+public:
+    explicit ReadFiles(const std::vector<RunInput>& inputs);
+
+    // Whether the file at path is read by an input other than input (an archive's files: by
+    // every input, its entries).
+    bool readByOtherThan(const std::string& path, std::size_t input) const;
+    // Whether the file at path is read by any input.
+    bool isRead(const std::string& path) const { return readByOtherThan(path, kByEveryEntry); }
+
+private:
+    static constexpr std::size_t kByEveryEntry = static_cast<std::size_t>(-1);
+    // In the order of the identities; a file can be read by more than one input.
+    std::vector<std::pair<platform::FileIdentity, std::size_t>> files;
+};
 
 // The output path of an input.
 using OutputPathOf = std::function<std::string(const InputSource& input)>;

@@ -249,9 +249,11 @@ Warnings warningsOf(const ConversionResult& result, InputFormat format, const Wa
 
 // Writes the output of one input; a refusal that is not a failed conversion comes back as its
 // text. format is the format of the input (set by writeOne where it reads another file), for
-// the loss report; warnings beyond the loss report go into warnings.
+// the loss report; warnings beyond the loss report go into warnings. An output may wait in
+// outputs to be put in place with others.
 using WriteOne = std::function<std::optional<std::string>(const InputSource& input, InputFormat& format,
-                                                          ConversionResult& result, Warnings& warnings)>;
+                                                          ConversionResult& result, Warnings& warnings,
+                                                          OutputBatch& outputs)>;
 
 // What the inputs of a command are: collision files and image archives of them, whose format
 // -f names or their content tells, or files of one kind of their own (glTF scenes, DFF models).
@@ -292,6 +294,9 @@ void reportFailure(const InputSource& source, InputFormat format, const Conversi
     if (result.step == ConversionStep::reading && kind == Inputs::collision) hintAtOtherFormat(source, format);
 }
 
+// An input whose conversion takes long enough that waiting for the disk once more is nothing beside it.
+constexpr std::uint64_t kLongInput = 4u << 20;
+
 // Writes one output per input (at outputPathOf(input)) with writeOne, after the refusals that
 // hold before anything is written, and reports each input: its failure and a hint, or its
 // warnings; with more than one input, a summary. Without an output directory, outputs are
@@ -307,7 +312,14 @@ int writeEach(const OutputSettings& settings, const OutputPathOf& outputPathOf, 
     const std::vector<std::string> refusals = refusalsBeforeWriting(runInputs, outputPathOf);
 
     unsigned written = 0, failed = 0, withWarnings = 0;
+    // An output that can not be put in place fails its input, which was counted as written.
+    OutputBatch outputs([&](const std::string& input, const std::string& failure) {
+        std::fprintf(stderr, msg::kInputFailed, input.c_str(), msg::kConversionFailed, failure.c_str());
+        --written;
+        ++failed;
+    });
     const auto summarise = [&] {
+        outputs.putInPlace();
         std::fflush(stdout);
         if (runInputs.size() > 1)
             std::fprintf(stderr, msg::kSummary, written, static_cast<unsigned>(runInputs.size()), failed,
@@ -317,6 +329,9 @@ int writeEach(const OutputSettings& settings, const OutputPathOf& outputPathOf, 
     for (std::size_t i = 0; i < runInputs.size(); ++i) {
         const InputSource& source = runInputs[i].source;
         const std::string& input = source.path;
+        // What waits in the batch goes in place before a long conversion, which would leave
+        // it waiting where a kill takes it away.
+        if (source.byteCount() >= kLongInput) outputs.putInPlace();
         progress.show(i, input);
         InputFormat format = InputFormat::gta;
         std::optional<std::string> refusal = refusals[i].empty() ? std::nullopt : std::optional(refusals[i]);
@@ -326,12 +341,13 @@ int writeEach(const OutputSettings& settings, const OutputPathOf& outputPathOf, 
         try {
             if (!refusal) failure = failureOf([&] {
                 if (inputs == Inputs::collision) format = formatOf(runInputs[i], settings.format, settings.verbose, stdout);
-                refusal = writeOne(source, format, result, moreWarnings);
+                refusal = writeOne(source, format, result, moreWarnings, outputs);
             });
         } catch (const Interruption& stop) {
             progress.clear();
             const std::string output = outputPathOf(source);
             std::fprintf(stderr, "%s\n", ZorString(msg::kInterrupted, 128, output.c_str()).text());
+            // The outputs finished before stay.
             summarise();
             return stop.exitStatus;
         }
@@ -476,11 +492,14 @@ int runConvert(const ConvertSettings& settings) {
                                   convertInto(request, dictionaries, out, result);
                               }), &naming);
     }
-    const auto convertOne = [&](const InputSource& input, InputFormat& format, ConversionResult& result, Warnings&) {
+    const auto convertOne = [&](const InputSource& input, InputFormat& format, ConversionResult& result, Warnings&,
+                                OutputBatch& outputs) {
         if (!outputDirectoryAllowed(format, input.namedLike(), settings.outputDirectory))
             return std::optional<std::string>(msg::kSameDirectory);
-        const ConversionRequest request{format,           input,             settings.outputDirectory, settings.mapMaterials,
-                                        settings.version, settings.geometry, ModelChoice{&filter, &naming}};
+        const ConversionRequest request{format,           input,
+                                        settings.outputDirectory, settings.mapMaterials,
+                                        settings.version, settings.geometry,
+                                        ModelChoice{&filter, &naming}, &outputs};
         convertFile(request, dictionaries, result);
         return std::optional<std::string>();
     };
@@ -601,14 +620,18 @@ int splitInto(const SplitSettings& settings, DictionarySource& dictionaries, Mod
     if (const int status = directory.prepare(settings.outputDirectory); status != kExitSuccess) return status;
     const std::vector<RunInput> inputs =
         runInputsOf(settings.inputs, Inputs::collision, settings.format, settings.verbose, settings.quiet);
-    std::vector<std::string> readFiles;
-    for (const RunInput& input : inputs)
-        for (const std::string& file : input.source.files()) readFiles.push_back(file);
+    const ReadFiles readFiles(inputs);
     // Per output written, as the platform compares names: the input and the model it holds.
     std::map<std::string, std::pair<std::string, unsigned>> written;
     unsigned long long models = 0;
     unsigned refused = 0, failed = 0, withWarnings = 0;
     Progress progress(inputs.size());
+    // The archives go in place a batch at a time: one wait for the disk for many of them.
+    OutputBatch outputs([&](const std::string& input, const std::string& failure) {
+        progress.clear();
+        std::fprintf(stderr, msg::kInputFailed, input.c_str(), msg::kConversionFailed, failure.c_str());
+        ++failed;
+    });
     for (std::size_t i = 0; i < inputs.size(); ++i) {
         const InputSource& source = inputs[i].source;
         progress.show(i, source.path);
@@ -627,9 +650,8 @@ int splitInto(const SplitSettings& settings, DictionarySource& dictionaries, Mod
                                      .text();
                 return target;
             }
-            for (const std::string& file : readFiles)
-                if (platform::sameFile(target.path.c_str(), file.c_str()))
-                    target.refusal = ZorString(msg::kOutputIsInput, 128, target.path.c_str()).text();
+            if (readFiles.isRead(target.path))
+                target.refusal = ZorString(msg::kOutputIsInput, 128, target.path.c_str()).text();
             if (escaped && target.refusal.empty()) escapedNames.add(fileName.c_str());
             return target;
         };
@@ -638,13 +660,20 @@ int splitInto(const SplitSettings& settings, DictionarySource& dictionaries, Mod
             std::fprintf(stderr, msg::kModelRefused, source.path.c_str(), index, refusal.c_str());
             ++refused;
         };
-        const std::optional<std::string> failure = failureOf([&] {
-            format = formatOf(inputs[i], settings.format, settings.verbose, stdout);
-            const ConversionRequest request{format,           source,           settings.outputDirectory,
-                                            false,            settings.version, settings.geometry,
-                                            ModelChoice{&filter, &naming}};
-            splitFile(request, dictionaries, targetOf, refuse, result);
-        });
+        std::optional<std::string> failure;
+        try {
+            failure = failureOf([&] {
+                format = formatOf(inputs[i], settings.format, settings.verbose, stdout);
+                const ConversionRequest request{format,           source,           settings.outputDirectory,
+                                                false,            settings.version, settings.geometry,
+                                                ModelChoice{&filter, &naming}, &outputs};
+                splitFile(request, dictionaries, targetOf, refuse, result);
+            });
+        } catch (const Interruption&) {
+            // The archives finished before stay.
+            outputs.putInPlace();
+            throw;
+        }
         progress.clear();
         models += result.modelCount;
         if (failure) {
@@ -658,7 +687,7 @@ int splitInto(const SplitSettings& settings, DictionarySource& dictionaries, Mod
                                .text());
         if (tellWritten(settings, source.path, settings.outputDirectory, result, format, more)) ++withWarnings;
     }
-    platform::syncFileSystemOf(settings.outputDirectory.c_str());
+    outputs.putInPlace();
     std::fflush(stdout);
     std::fprintf(stderr, msg::kSplit, countedText(models, msg::kModelNoun, msg::kModelsNoun).c_str(),
                  countedText(inputs.size(), msg::kFileNoun, msg::kFilesNoun).c_str(), settings.outputDirectory.c_str(),
@@ -672,20 +701,15 @@ int runSplit(const SplitSettings& settings) {
     DictionaryChoice dictionaries(settings);
     return runOnModels(settings, RepeatedNames::keep, settings.outputDirectory,
                        [&](ModelFilter& filter, ModelNaming& naming) {
-                           try {
-                               return splitInto(settings, dictionaries, filter, naming);
-                           } catch (const Interruption&) {
-                               // The archives finished before stay, on the disk.
-                               platform::syncFileSystemOf(settings.outputDirectory.c_str());
-                               throw;
-                           }
+                           return splitInto(settings, dictionaries, filter, naming);
                        });
 }
 
 int runExport(const OutputSettings& settings) {
     ModelFilter filter = settings.models.filter();
-    const auto exportOne = [&](const InputSource& input, InputFormat& format, ConversionResult& result, Warnings&) {
-        exportFile(format, input, settings.outputDirectory, result, &filter);
+    const auto exportOne = [&](const InputSource& input, InputFormat& format, ConversionResult& result, Warnings&,
+                               OutputBatch& outputs) {
+        exportFile(format, input, settings.outputDirectory, result, &filter, &outputs);
         return std::optional<std::string>();
     };
     return warnOfUnmatchedPatterns(
@@ -710,7 +734,8 @@ int runImport(const ImportSettings& settings) {
                                   warnings = importWarnings(imported.import);
                               }), &naming);
     }
-    const auto importOne = [&](const InputSource& input, InputFormat&, ConversionResult& result, Warnings& warnings) {
+    const auto importOne = [&](const InputSource& input, InputFormat&, ConversionResult& result, Warnings& warnings,
+                               OutputBatch&) {
         ImportResult imported;
         importFile(ImportRequest{input.path, settings.outputDirectory, settings.version, settings.geometry, &naming},
                    imported);
@@ -729,7 +754,7 @@ int runEmbed(const EmbedSettings& settings) {
     };
     if (settings.remove) {
         return writeEach(settings, outputPathOf, Inputs::ownKind,
-                         [&](const InputSource& dff, InputFormat&, ConversionResult& result, Warnings&) {
+                         [&](const InputSource& dff, InputFormat&, ConversionResult& result, Warnings&, OutputBatch&) {
                              removeEmbeddedCollision(dff.path, outputPathOf(dff), settings.inPlace, result);
                              return std::optional<std::string>();
                          });
@@ -744,7 +769,8 @@ int runEmbed(const EmbedSettings& settings) {
         report(settings.collisionPath, *unreadable);
         return kExitFailure;
     }
-    const auto embedOne = [&](const InputSource& dff, InputFormat& format, ConversionResult& result, Warnings&) {
+    const auto embedOne = [&](const InputSource& dff, InputFormat& format, ConversionResult& result, Warnings&,
+                              OutputBatch&) {
         format = collisionFormat;
         EmbedRequest request;
         request.collision.format = collisionFormat;

@@ -4,6 +4,7 @@
 #include "core/Messages.h"
 #include "core/Platform.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <filesystem>
 
@@ -82,24 +83,85 @@ void AtomicOutputFile::commit() { putInPlace(true); }
 
 void AtomicOutputFile::commitDespiteInterrupt() { putInPlace(false); }
 
-void AtomicOutputFile::putInPlace(bool stopOnInterrupt) {
-    if (committed) return;
+void AtomicOutputFile::fail(const char* message) {
+    const int error = errno;
+    failed = true;
+    throw withSystemReason(ZorString(message, 128, shownPath.c_str()), error);
+}
+
+void AtomicOutputFile::close(bool sync) {
     if (failed) throw ZorString(msg::kFileSync, 128, shownPath.c_str());
-    const auto fail = [this](const char* message) {
-        const int error = errno;
-        failed = true;
-        throw withSystemReason(ZorString(message, 128, shownPath.c_str()), error);
-    };
+    if (stream == nullptr) return;
     errno = 0;
-    if (!(syncOnCommit ? platform::syncFile(stream) : std::fflush(stream) == 0)) fail(msg::kFileSync);
+    if (!(sync ? platform::syncFile(stream) : std::fflush(stream) == 0)) fail(msg::kFileSync);
     std::FILE* closing = stream;
     stream = nullptr;
     errno = 0;
     if (std::fclose(closing) != 0) fail(msg::kFileSync);
-    if (stopOnInterrupt && interruptStatus() != 0) throw Interruption{interruptStatus(), shownPath};
+}
+
+void AtomicOutputFile::rename() {
     errno = 0;
     if (!platform::replaceFile(temporary.c_str(), outputPath.c_str())) fail(msg::kFileReplace);
     committed = true;
     removal.release();
-    if (syncOnCommit) platform::syncDirectoryOf(outputPath.c_str());
+}
+
+void AtomicOutputFile::putInPlace(bool stopOnInterrupt) {
+    if (committed) return;
+    close(true);
+    if (stopOnInterrupt && interruptStatus() != 0) throw Interruption{interruptStatus(), shownPath};
+    rename();
+    platform::syncDirectoryOf(outputPath.c_str());
+}
+
+static_assert(OutputBatch::kMostFiles + 16 <= kFilesRemovedOnInterrupt,
+              "a second interrupt removes every file of a batch and those being written");
+
+void OutputBatch::add(std::unique_ptr<AtomicOutputFile> file, std::string label) {
+    file->close(!platform::kSyncsFileSystemAtOnce);
+    pendingBytes += file->size();
+    pending.push_back(Pending{std::move(file), std::move(label)});
+    if (pending.size() >= kMostFiles || pendingBytes >= kMostBytes) putInPlace();
+}
+
+void OutputBatch::putInPlace() {
+    // One file of each directory stands for it: its file system is synced, then its entries.
+    std::vector<std::string> directories, examples;
+    std::vector<int> syncErrors;
+    std::vector<std::pair<std::string, std::string>> failures;
+    for (const Pending& file : pending) {
+        const std::string directory = fs::u8path(file.file->path()).parent_path().u8string();
+        if (std::find(directories.begin(), directories.end(), directory) != directories.end()) continue;
+        directories.push_back(directory);
+        examples.push_back(file.file->path());
+        errno = 0;
+        const bool synced = !platform::kSyncsFileSystemAtOnce ||
+                            platform::syncFileSystemOf(directory.empty() ? "." : directory.c_str());
+        syncErrors.push_back(synced ? 0 : errno);
+    }
+    for (Pending& file : pending) {
+        const std::string directory = fs::u8path(file.file->path()).parent_path().u8string();
+        const std::size_t at = static_cast<std::size_t>(
+            std::find(directories.begin(), directories.end(), directory) - directories.begin());
+        try {
+            if (syncErrors[at] != 0)
+                throw withSystemReason(ZorString(msg::kFileSync, 128, file.file->shownPath.c_str()), syncErrors[at]);
+            file.file->rename();
+        } catch (const ZorString& failure) {
+            failures.emplace_back(file.label, failure.text());
+        }
+    }
+    for (const std::string& example : examples) platform::syncDirectoryOf(example.c_str());
+    pending.clear();
+    pendingBytes = 0;
+    for (const auto& [label, failure] : failures) failed(label, failure);
+}
+
+void putInPlace(std::unique_ptr<AtomicOutputFile> file, OutputBatch* batch, std::string label) {
+    if (batch == nullptr) {
+        file->commit();
+        return;
+    }
+    batch->add(std::move(file), std::move(label));
 }

@@ -5,7 +5,10 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <functional>
+#include <memory>
 #include <string>
+#include <vector>
 
 // An output file that appears whole or not at all. Its bytes go to a temporary file beside
 // it, ".NAME.zorcol-tmp-PID" in the output's directory, and commit() puts that in place of
@@ -39,19 +42,22 @@ public:
     // Puts the file in place whatever interrupt came: for the second file of a change of two
     // files whose first is already in place, which an interrupt must not leave half done.
     void commitDespiteInterrupt();
-    // From now on commit does not force the bytes to the disk: for many small outputs of one
-    // run (an extraction), which the caller syncs at once with platform::syncFileSystemOf. A
-    // kill or an interrupt still leaves no part of a file under its name.
-    void leaveSyncToCaller() { syncOnCommit = false; }
 
     const std::string& path() const { return outputPath; }
     const std::string& temporaryPath() const { return temporary; }
 
 private:
+    friend class OutputBatch;
+
     // Writes at the stream's position, which moves on by count.
     void writeHere(const void* buffer, unsigned count);
     void moveTo(std::uint64_t offset);
     void putInPlace(bool stopOnInterrupt);
+    // Closes the temporary file, its bytes forced to the disk first when sync.
+    void close(bool sync);
+    // Renames the closed temporary file over the output's name.
+    void rename();
+    [[noreturn]] void fail(const char* message);
 
     std::string outputPath;
     std::string shownPath;
@@ -61,6 +67,43 @@ private:
     std::uint64_t position = 0;
     bool failed = false;
     bool committed = false;
-    bool syncOnCommit = true;
     RemovedOnInterrupt removal;
 };
+
+// Finished outputs of one run, put in place together so that the disk is waited on once for
+// many of them (an extraction of thousands of entries, an archive per model): each file added
+// is complete. putInPlace forces their bytes to the disk (one sync of the file system where
+// the platform has one, else each file as it is added), then renames each over its name and
+// syncs their directories, so until then a file of each name stays as it was, whatever
+// happens to the program. A batch holds at most kMostFiles, or kMostBytes, and puts them in
+// place when full, so that a kill takes away little of what was finished; files that it never
+// puts in place go with it.
+class OutputBatch {
+public:
+    static constexpr unsigned kMostFiles = 256;
+    static constexpr std::uint64_t kMostBytes = 64u << 20;
+    // How a file that can not be put in place is told: the label it was added with, and why.
+    using FailureReport = std::function<void(const std::string& label, const std::string& failure)>;
+
+    explicit OutputBatch(FailureReport failed) : failed(std::move(failed)) {}
+    OutputBatch(const OutputBatch&) = delete;
+    OutputBatch& operator=(const OutputBatch&) = delete;
+
+    // Takes a finished output, closed here; a failure to close it is thrown, naming it.
+    void add(std::unique_ptr<AtomicOutputFile> file, std::string label);
+    // Puts every file held in place, whatever interrupt came: they are whole. Failures are
+    // told once every file is handled.
+    void putInPlace();
+
+private:
+    struct Pending {
+        std::unique_ptr<AtomicOutputFile> file;
+        std::string label;
+    };
+    std::vector<Pending> pending;
+    std::uint64_t pendingBytes = 0;
+    FailureReport failed;
+};
+
+// Puts file in place now, or, with a batch, hands it over to go in place with the others.
+void putInPlace(std::unique_ptr<AtomicOutputFile> file, OutputBatch* batch, std::string label);

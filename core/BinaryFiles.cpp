@@ -40,7 +40,10 @@ void ReadableBinaryFile::read(void* buffer, unsigned count) {
         std::memcpy(destination, ahead.data() + (position - aheadStart), done);
     }
     const unsigned rest = count - done;
-    if (rest >= kReadAhead) {
+    // A read that goes on where the file was last read reads a block ahead; one that jumps
+    // elsewhere (to an archive's next entry, of which a detection reads the head) reads what
+    // it asks for, so that what lies between is not read at all.
+    if (rest >= kReadAhead || (rest != 0 && position + done != streamPosition)) {
         if (!readAt(position + done, destination + done, rest)) throw readError(count);
     } else if (rest != 0) {
         if (!readAhead(position + done)) throw readError(count);
@@ -72,13 +75,10 @@ bool ReadableBinaryFile::readAhead(unsigned at) {
 }
 
 bool ReadableBinaryFile::readAt(unsigned at, unsigned char* destination, unsigned count) {
-    if (at != streamPosition) {
-        if (!platform::seekFile(stream, at)) throw ZorString(msg::kSeekFailed);
-        streamPosition = at;
-    }
-    const std::size_t got = std::fread(destination, 1, count, stream);
-    streamPosition += static_cast<unsigned>(got);
-    return got == count;
+    const long long got = platform::readFileAt(stream, at, destination, count);
+    if (got < 0) return false;
+    streamPosition = at + static_cast<unsigned>(got);
+    return static_cast<unsigned long long>(got) == count;
 }
 
 ZorString ReadableBinaryFile::readError(unsigned count) const { return ZorString(msg::kFileRead, 64, count); }

@@ -8,8 +8,9 @@
 
 // A file read as a binary stream; its size is taken when it is opened. It reads ahead in
 // blocks of kReadAhead bytes, so that the many small reads and seeks of a reader cost no
-// system call each; seeking only moves the position, a read larger than a block goes
-// straight into the caller's memory, and view shows up to a block in place.
+// system call each; seeking only moves the position, a read larger than a block, or one
+// that jumps away from where the file was last read, goes straight into the caller's
+// memory, and view shows up to a block in place.
 class ReadableBinaryFile : public ZorFile, public ReadableBinaryData {
 public:
     explicit ReadableBinaryFile(const char* path);
@@ -34,7 +35,7 @@ private:
 
     unsigned fileSize = 0;
     unsigned position = 0;
-    // Where the standard stream stands, kept so that reading on needs no seek.
+    // Where the last read of the file ended: a read that goes on from there reads a block ahead.
     unsigned streamPosition = 0;
     // The bytes of the file from aheadStart on, read ahead.
     DataContainer<unsigned char> ahead;

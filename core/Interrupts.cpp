@@ -18,7 +18,7 @@ struct Slot {
     char note[4608];
 };
 
-Slot slots[8];
+Slot slots[kFilesRemovedOnInterrupt];
 
 void onInterrupt(int exitStatus) {
     int none = 0;
@@ -43,13 +43,18 @@ void stopIfInterrupted() {
 
 RemovedOnInterrupt::RemovedOnInterrupt(const std::string& path, const std::string& note) {
     if (path.size() >= sizeof Slot::path || note.size() >= sizeof Slot::note) return;
-    for (unsigned i = 0; i < sizeof slots / sizeof slots[0]; ++i) {
+    // The search goes round from where the last one ended: slots are mostly let go in the
+    // order they were taken, so the next one is mostly free.
+    static std::atomic<unsigned> next{0};
+    constexpr unsigned kSlots = sizeof slots / sizeof slots[0];
+    for (unsigned tried = 0, i = next.load() % kSlots; tried < kSlots; ++tried, i = (i + 1) % kSlots) {
         bool free = false;
         if (!slots[i].taken.compare_exchange_strong(free, true)) continue;
         std::memcpy(slots[i].path, path.c_str(), path.size() + 1);
         std::memcpy(slots[i].note, note.c_str(), note.size() + 1);
         slots[i].ready.store(true);
         slot = static_cast<int>(i);
+        next.store(i + 1);
         return;
     }
 }

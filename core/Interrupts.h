@@ -25,9 +25,13 @@ int interruptStatus();
 // Throws Interruption once an interrupt came.
 void stopIfInterrupted();
 
+// How many files a second interrupt can remove: those of a batch of finished outputs
+// (OutputBatch) and a few being written.
+constexpr unsigned kFilesRemovedOnInterrupt = 272;
+
 // A file that a second interrupt removes, printing note, for as long as this object lives
-// or until release(). A handler reads them without allocating: a few are held at a time,
-// and a file whose path does not fit is left to its owner.
+// or until release(). A handler reads them without allocating: kFilesRemovedOnInterrupt are
+// held at a time, and a file beyond them, or whose path does not fit, is left to its owner.
 class RemovedOnInterrupt {
 public:
     RemovedOnInterrupt(const std::string& path, const std::string& note);

@@ -183,17 +183,19 @@ void syncDirectoryOf(const char* path) {
 #endif
 }
 
-void syncFileSystemOf(const char* directory) {
+bool syncFileSystemOf(const char* directory) {
 #ifdef __linux__
     const int descriptor = open(fs::u8path(directory).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (descriptor < 0) return;
-    syncfs(descriptor);
+    if (descriptor < 0) return false;
+    const bool synced = syncfs(descriptor) == 0;
+    const int error = errno;
     close(descriptor);
-#elif !defined(_WIN32)
-    (void)directory;
-    sync();
+    errno = error;
+    return synced;
 #else
     (void)directory;
+    errno = ENOSYS;
+    return false;
 #endif
 }
 
@@ -254,6 +256,25 @@ bool seekFile(std::FILE* stream, std::uint64_t offset) {
 #endif
 }
 
+long long readFileAt(std::FILE* stream, std::uint64_t offset, void* destination, std::size_t count) {
+#ifdef _WIN32
+    if (!seekFile(stream, offset)) return -1;
+    const std::size_t got = std::fread(destination, 1, count, stream);
+    return got == count || !std::ferror(stream) ? static_cast<long long>(got) : -1;
+#else
+    auto* bytes = static_cast<char*>(destination);
+    std::size_t got = 0;
+    while (got < count) {
+        const ssize_t read = pread(fileno(stream), bytes + got, count - got, static_cast<off_t>(offset + got));
+        if (read < 0 && errno == EINTR) continue;
+        if (read < 0) return -1;
+        if (read == 0) break;
+        got += static_cast<std::size_t>(read);
+    }
+    return static_cast<long long>(got);
+#endif
+}
+
 bool skipInFile(std::FILE* stream, std::uint64_t count) {
 #ifdef _WIN32
     return _fseeki64(stream, static_cast<__int64>(count), SEEK_CUR) == 0;
@@ -295,6 +316,28 @@ void useUtf8Console() {
 bool sameFile(const char* first, const char* second) {
     std::error_code error;
     return fs::equivalent(toPath(first), toPath(second), error);
+}
+
+bool identityOf(const char* path, FileIdentity& identity) {
+#ifdef _WIN32
+    // A directory opens only with backup semantics; nothing is read or changed.
+    const HANDLE file = CreateFileW(widePath(path).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                    nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return false;
+    BY_HANDLE_FILE_INFORMATION information;
+    const bool known = GetFileInformationByHandle(file, &information) != 0;
+    CloseHandle(file);
+    if (!known) return false;
+    identity.device = information.dwVolumeSerialNumber;
+    identity.number = std::uint64_t{information.nFileIndexHigh} << 32 | information.nFileIndexLow;
+    return true;
+#else
+    struct stat info;
+    if (stat(path, &info) != 0) return false;
+    identity.device = static_cast<std::uint64_t>(info.st_dev);
+    identity.number = static_cast<std::uint64_t>(info.st_ino);
+    return true;
+#endif
 }
 
 }  // namespace platform

@@ -39,9 +39,14 @@ bool replaceFile(const char* from, const char* to);
 // rename in it outlives a power cut. Nothing where the system does that itself.
 void syncDirectoryOf(const char* path);
 // Writes everything of the file system that holds directory through to the disk: one call for
-// many files written without a sync of their own. Nothing on Windows, which has no such call
-// for a program without administrator rights.
-void syncFileSystemOf(const char* directory);
+// many files written without a sync of their own; false (errno says why) when that fails.
+// Only Linux has such a call for a program without administrator rights.
+#ifdef __linux__
+constexpr bool kSyncsFileSystemAtOnce = true;
+#else
+constexpr bool kSyncsFileSystemAtOnce = false;
+#endif
+bool syncFileSystemOf(const char* directory);
 // Removes a file. Safe in a signal handler (on POSIX systems).
 bool removeFile(const char* path);
 
@@ -59,6 +64,10 @@ void writeToStandardError(const char* text);
 [[noreturn]] void exitAtOnce(int status);
 
 bool seekFile(std::FILE* stream, std::uint64_t offset);
+// Reads up to count bytes at offset of an unbuffered stream, with one system call where the
+// system reads at an offset (pread); how many it read (fewer at the end of the file), or -1
+// (errno says why). The stream's position is left anywhere.
+long long readFileAt(std::FILE* stream, std::uint64_t offset, void* destination, std::size_t count);
 bool skipInFile(std::FILE* stream, std::uint64_t count);
 
 // True when stream is an interactive terminal.
@@ -75,6 +84,20 @@ void useUtf8Console();
 // True when both paths name one existing file or directory (links, letter case and
 // different spellings included).
 bool sameFile(const char* first, const char* second);
+
+// What tells an existing file from every other one, whatever path names it: its device and
+// its number there. Comparing identities taken once each costs one query a path, where
+// sameFile costs two a pair.
+struct FileIdentity {
+    std::uint64_t device = 0;
+    std::uint64_t number = 0;
+    bool operator<(const FileIdentity& other) const {
+        return device != other.device ? device < other.device : number < other.number;
+    }
+    bool operator==(const FileIdentity& other) const { return device == other.device && number == other.number; }
+};
+// False when path names nothing that exists.
+bool identityOf(const char* path, FileIdentity& identity);
 
 // path when something of that name exists, or else the one file in the same directory
 // whose name differs from it only in the letter case of ASCII letters; empty when there is

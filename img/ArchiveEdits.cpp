@@ -214,34 +214,40 @@ std::vector<std::string> extractEntries(ImageArchive& archive, const std::string
     const std::vector<std::uint32_t> first =
         firstOfSameName(wanted.size(), [&](std::size_t i) -> const std::string& { return entries[wanted[i]].name; });
     std::vector<unsigned char> buffer;
-    for (std::size_t i = 0; i < wanted.size(); ++i) {
-        const ImageEntry& entry = entries[wanted[i]];
-        const std::string shown = escapedText(entry.name.c_str());
-        if (!isPortableFileName(entry.name)) {
-            problems.push_back(ZorString(msg::kImgNotFileName, 128, shown.c_str()).text());
-            continue;
+    // The files go in place a batch at a time, with one wait for the disk for each batch: an
+    // archive of thousands of small entries would otherwise wait for each of them.
+    OutputBatch batch([&problems](const std::string&, const std::string& failure) { problems.push_back(failure); });
+    try {
+        for (std::size_t i = 0; i < wanted.size(); ++i) {
+            const ImageEntry& entry = entries[wanted[i]];
+            const std::string shown = escapedText(entry.name.c_str());
+            if (!isPortableFileName(entry.name)) {
+                problems.push_back(ZorString(msg::kImgNotFileName, 128, shown.c_str()).text());
+                continue;
+            }
+            if (first[i] != i) {
+                problems.push_back(ZorString(msg::kImgRepeatedEntry, 128, shown.c_str()).text());
+                continue;
+            }
+            const std::string output = (fs::u8path(directory) / fs::u8path(entry.name)).u8string();
+            // Only an entry named like one of the archive's files can replace it (the file is
+            // replaced by a rename, so another link to it stays as it was).
+            if (isArchiveFile(archive.files(), entry.name, output)) {
+                problems.push_back(ZorString(msg::kImgWouldOverwriteArchive, 128, shown.c_str()).text());
+                continue;
+            }
+            if (interruptStatus() != 0) throw Interruption{interruptStatus(), output};
+            auto file = std::make_unique<AtomicOutputFile>(output);
+            StreamWindow bytes = archive.entryStream(entry);
+            copyStream(bytes, *file, buffer);
+            batch.add(std::move(file), output);
         }
-        if (first[i] != i) {
-            problems.push_back(ZorString(msg::kImgRepeatedEntry, 128, shown.c_str()).text());
-            continue;
-        }
-        const std::string output = (fs::u8path(directory) / fs::u8path(entry.name)).u8string();
-        // Only an entry named like one of the archive's files can replace it (the file is
-        // replaced by a rename, so another link to it stays as it was).
-        if (isArchiveFile(archive.files(), entry.name, output)) {
-            problems.push_back(ZorString(msg::kImgWouldOverwriteArchive, 128, shown.c_str()).text());
-            continue;
-        }
-        if (interruptStatus() != 0) throw Interruption{interruptStatus(), output};
-        AtomicOutputFile file(output);
-        // One sync of the file system for every file below, not one per file: an archive of
-        // thousands of small entries would otherwise wait on the disk for each of them.
-        file.leaveSyncToCaller();
-        StreamWindow bytes = archive.entryStream(entry);
-        copyStream(bytes, file, buffer);
-        file.commit();
+    } catch (...) {
+        // The files extracted before an interrupt or a failure stay.
+        batch.putInPlace();
+        throw;
     }
-    platform::syncFileSystemOf(directory.c_str());
+    batch.putInPlace();
     const std::vector<std::string> unmatched = patternsMatched.unmatched();
     problems.insert(problems.end(), unmatched.begin(), unmatched.end());
     return problems;

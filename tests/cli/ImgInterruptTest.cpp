@@ -219,11 +219,8 @@ TEST_F(ImgInterrupts, AnInterruptedExtractionKeepsTheWholeFilesBeforeIt) {
     const TempDir dir;
     writeArchives(dir);
     const fs::path out = dir.path() / "out";
-    const auto finishedFiles = [&] {
-        std::size_t count = 0;
-        for (const std::string& name : namesIn(out)) count += name[0] != '.';
-        return count;
-    };
+    // Finished files wait under their temporary names to go in place a batch at a time.
+    const auto startedFiles = [&] { return namesIn(out).size(); };
     SignalledOutcome outcome;
     bool reached = false;
     // Once more where the extraction ended before the moment: the machine is shared.
@@ -231,7 +228,7 @@ TEST_F(ImgInterrupts, AnInterruptedExtractionKeepsTheWholeFilesBeforeIt) {
         fs::remove_all(out);
         fs::create_directories(out);
         reached = signalWhen({"img", "extract", "-o", "out", "v2.img"}, dir.path().string(),
-                             [&] { return finishedFiles() >= files->size() / 2; }, {SIGINT}, outcome);
+                             [&] { return startedFiles() >= files->size() / 2; }, {SIGINT}, outcome);
     }
     ASSERT_TRUE(reached);
     EXPECT_EQ(outcome.exitStatus, 130);

@@ -9,8 +9,10 @@
 
 #include <csignal>
 #include <filesystem>
+#include <memory>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -96,6 +98,74 @@ TEST(AtomicOutputFile, LeavesATemporaryFileOfAnotherRunAlone) {
     }
     EXPECT_EQ(readFile(left), "left");
     EXPECT_EQ(readFile(directory.file("out.col")), "new");
+}
+
+// A batch puts its files in place together: until then each name keeps its older file, and
+// what it never puts in place leaves nothing behind.
+TEST(OutputBatch, PutsItsFilesInPlaceTogether) {
+    for (const bool putInPlace : {true, false}) {
+        SCOPED_TRACE(putInPlace ? "put in place" : "dropped");
+        const TempDir directory;
+        directory.write("b.col", "older");
+        std::vector<std::string> failures;
+        {
+            OutputBatch batch([&](const std::string& label, const std::string& failure) {
+                failures.push_back(label + ": " + failure);
+            });
+            for (const char* name : {"a.col", "b.col"}) {
+                auto file = std::make_unique<AtomicOutputFile>(directory.file(name));
+                file->write(name, 5);
+                batch.add(std::move(file), name);
+            }
+            EXPECT_EQ(namesIn(directory.path()),
+                      (std::set<std::string>{"b.col", temporaryName("a.col"), temporaryName("b.col")}));
+            EXPECT_EQ(readFile(directory.file("b.col")), "older");
+            if (putInPlace) batch.putInPlace();
+        }
+        EXPECT_TRUE(failures.empty());
+        if (putInPlace) {
+            EXPECT_EQ(namesIn(directory.path()), (std::set<std::string>{"a.col", "b.col"}));
+            EXPECT_EQ(readFile(directory.file("a.col")), "a.col");
+            EXPECT_EQ(readFile(directory.file("b.col")), "b.col");
+        } else {
+            EXPECT_EQ(namesIn(directory.path()), std::set<std::string>{"b.col"});
+            EXPECT_EQ(readFile(directory.file("b.col")), "older");
+        }
+    }
+}
+
+// A full batch goes in place on its own; a file that can not go in place is told by its
+// label, and the others go in place all the same.
+TEST(OutputBatch, PutsItselfInPlaceWhenFullAndTellsEachFailure) {
+    const TempDir directory;
+    std::vector<std::string> failures;
+    OutputBatch batch(
+        [&](const std::string& label, const std::string& failure) { failures.push_back(label + ": " + failure); });
+    for (unsigned i = 0; i < OutputBatch::kMostFiles; ++i) {
+        auto file = std::make_unique<AtomicOutputFile>(directory.file("entry" + std::to_string(i)));
+        file->write("x", 1);
+        batch.add(std::move(file), "input");
+    }
+    EXPECT_EQ(namesIn(directory.path()).size(), OutputBatch::kMostFiles);
+    EXPECT_TRUE(fs::exists(directory.path() / "entry0"));
+
+    auto blocked = std::make_unique<AtomicOutputFile>(directory.file("blocked.col"));
+    auto fine = std::make_unique<AtomicOutputFile>(directory.file("fine.col"));
+    blocked->write("y", 1);
+    fine->write("z", 1);
+    batch.add(std::move(blocked), "first input");
+    batch.add(std::move(fine), "second input");
+    // A directory that took the name meanwhile: the rename over it fails.
+    fs::create_directories(directory.path() / "blocked.col" / "inside");
+    batch.putInPlace();
+    ASSERT_EQ(failures.size(), 1u);
+    EXPECT_EQ(failures[0].rfind("first input: failed to rename the finished output to " + directory.file("blocked.col") +
+                                    ": ",
+                                0),
+              0u)
+        << failures[0];
+    EXPECT_EQ(readFile(directory.file("fine.col")), "z");
+    EXPECT_FALSE(fs::exists(directory.path() / temporaryName("blocked.col")));
 }
 
 #ifndef _WIN32

@@ -59,6 +59,9 @@ TEST(BinaryFiles, ReadAheadGivesTheBytesWhereverTheReadsFall) {
         {0, 10, false},          {10, 100, true},        {block - 5, 10, false}, {block - 5, 10, true},
         {5, block + 20, false},  {block + 30, 7, true},  {3, 1, false},          {2 * block - 1, 2, true},
         {block, 2 * block, false}, {size - 1000, 1000, true}, {size - 1, 1, false}, {block / 2, block, true},
+        // A jump reads only what it asks for; going on from there reads a block again.
+        {2 * block + 7, 5, false}, {2 * block + 12, 20, false}, {2 * block + 40, 10, true}, {100, 3, false},
+        {103, block, true},
     };
     for (const auto& step : steps) {
         SCOPED_TRACE(std::to_string(step.at) + " +" + std::to_string(step.count) + (step.view ? " view" : " read"));
