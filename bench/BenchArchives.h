@@ -236,34 +236,70 @@ inline bool writeArchive(Format format, std::FILE* out, unsigned modelCount) {
     return false;
 }
 
-// An image archive of version 2 with entryCount entries: with withCollision every hundredth a
-// collision entry "modelN.col" holding one GTA model, the others "fileN.dff" of sectors
-// sectors of bytes that vary from entry to entry. Written entry by entry.
-inline bool writeImageArchive(std::FILE* out, unsigned entryCount, unsigned sectors, bool withCollision) {
-    const auto isCollision = [withCollision](unsigned i) { return withCollision && i % 100 == 50; };
+// The shape of an image archive of version 2: entryCount entries, every collisionEvery-th
+// (none when 0) a collision entry "modelN.col" of models GTA models, the others "fileN.dff"
+// of sectors sectors each, or with varySizes of 1 to 2 * sectors - 1, as a game's models and
+// textures vary.
+struct ImageShape {
+    unsigned entryCount = 0;
+    unsigned sectors = 1;
+    unsigned collisionEvery = 0;
+    unsigned models = 1;
+    bool varySizes = false;
+};
+
+// The models of collision entry i of an archive of shape: from model first on, count of them.
+struct EntryModels {
+    unsigned first = 0;
+    unsigned count = 0;
+};
+
+// Writes an image archive of shape to out, and the collision entries' bytes (as the archive
+// stores them, in whole sectors) one after the other to collisionBytes unless it is null;
+// false when a write fails.
+inline bool writeImageArchive(std::FILE* out, const ImageShape& shape, std::FILE* collisionBytes = nullptr) {
+    const auto isCollision = [&shape](unsigned i) {
+        return shape.collisionEvery != 0 && i % shape.collisionEvery == shape.collisionEvery / 2;
+    };
     const auto sectorsOf = [](std::size_t bytes) { return static_cast<std::uint32_t>((bytes + 2047) / 2048); };
+    const auto otherSectors = [&shape](unsigned i) {
+        return shape.varySizes ? 1 + scrambled(i, 5) % (2 * shape.sectors - 1) : shape.sectors;
+    };
+    std::vector<EntryModels> models(shape.entryCount);
+    for (unsigned i = 0, next = 0; i < shape.entryCount; ++i)
+        if (isCollision(i)) {
+            models[i] = EntryModels{next, shape.models};
+            next += shape.models;
+        }
+    const auto collisionEntry = [&models](unsigned i) {
+        std::string bytes;
+        for (unsigned k = models[i].first; k < models[i].first + models[i].count; ++k) bytes += gtaEntry(model(k)).str();
+        return bytes;
+    };
     ByteBuilder directory;
-    directory.fourcc("VER2").u32(entryCount);
-    std::uint32_t sector = sectorsOf(8 + 32ull * entryCount);
-    for (unsigned i = 0; i < entryCount; ++i) {
-        const std::uint32_t size = isCollision(i) ? sectorsOf(gtaEntry(model(i)).size()) : sectors;
-        directory.u32(sector).u16(size).u16(0).name((isCollision(i) ? "model" : "file") + std::to_string(i) +
-                                                        (isCollision(i) ? ".col" : ".dff"),
-                                                    24);
+    directory.fourcc("VER2").u32(shape.entryCount);
+    std::uint32_t sector = sectorsOf(8 + 32ull * shape.entryCount);
+    for (unsigned i = 0; i < shape.entryCount; ++i) {
+        const std::uint32_t size = isCollision(i) ? sectorsOf(collisionEntry(i).size()) : otherSectors(i);
+        directory.u32(sector).u16(static_cast<std::uint16_t>(size)).u16(0).name(
+            (isCollision(i) ? "model" : "file") + std::to_string(i) + (isCollision(i) ? ".col" : ".dff"), 24);
         sector += size;
     }
     directory.zeros(sectorsOf(directory.size()) * 2048 - directory.size());
     if (!put(out, directory)) return false;
     std::string data;
-    for (unsigned i = 0; i < entryCount; ++i) {
+    for (unsigned i = 0; i < shape.entryCount; ++i) {
         if (isCollision(i)) {
-            data = gtaEntry(model(i)).str();
+            data = collisionEntry(i);
         } else {
-            data.resize(std::size_t{sectors} * 2048);
+            data.assign(std::size_t{otherSectors(i)} * 2048, '\0');
             for (std::size_t at = 0; at < data.size(); at += 8) data[at] = static_cast<char>(scrambled(i, at));
         }
         data.resize(sectorsOf(data.size()) * 2048, '\0');
         if (std::fwrite(data.data(), 1, data.size(), out) != data.size()) return false;
+        if (isCollision(i) && collisionBytes != nullptr &&
+            std::fwrite(data.data(), 1, data.size(), collisionBytes) != data.size())
+            return false;
     }
     return true;
 }

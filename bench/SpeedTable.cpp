@@ -1,20 +1,20 @@
-// The speed of the real zorcol against `cat in > out` of the same file, in the same run:
-// for a generated archive of every input format (at least 200 MB each), converted to every
-// output version, the best of several conversions with a warm page cache beside the best of
-// as many copies, their ratio and the conversion's peak memory; then check beside cat in the
-// same way; then the export of the GTA archive to glTF and the import of that scene, each
-// beside cat of its input; merge of the GTA archive into one archive and split of it into one
-// archive per model, each beside cat of it; then the throughput of dump and info. zorcol writes its output
-// through to the disk (one fsync) before it puts it in place, so beside a command that writes
-// the copy is timed a second time with the same: `cat in > out && sync out`.
+// The speed of the real zorcol against `cat in > out` of the same bytes, in the same run, in
+// sections that --only picks (all by default), each the best of several runs with a warm page
+// cache beside the best of as many copies, with the ratio and zorcol's peak memory:
+//   convert  a generated archive of every input format (at least 200 MB each) to every version;
+//   check    the same archives;
+//   gltf     the GTA archive exported to glTF, and that scene imported;
+//   img      a game's image archive (500 MB, collision entries between other files): its
+//            collision entries converted into files and into a new image beside cat of the
+//            collision bytes, its extraction, and find over a tree of two such archives (1 GB);
+//            then img list and extract of archives of 2,000 and 20,000 entries, extraction also
+//            beside `cp -r` of the extracted files, which is what making that many files costs;
+//   merge    the GTA archive merged into one archive and split into one archive per model;
+//   read     the throughput of dump and info.
+// zorcol writes its outputs through to the disk before it puts them in place, so beside a
+// command that writes, the copy is timed a second time with the same: `cat in > out && sync out`.
 //
-// Then the image archives: img list of 20,000 entries, which reads the directory (and the
-// collision entries, for their format) and not the other entries, at two archive sizes; and
-// img extract of everything beside cat of the archive, with its peak memory, also at 2,000
-// and 20,000 entries in archives of one size.
-//
-//   zorcol-speed [--runs N] [--megabytes M] [--convert-only | --check-only | --gltf-only | --img-only]
-//                ZORCOL WORKDIR
+//   zorcol-speed [--runs N] [--megabytes M] [--only convert|check|gltf|img|merge|read]... ZORCOL WORKDIR
 //
 // The archives are made once into WORKDIR/archives and kept; outputs go to WORKDIR/out.
 #include "bench/BenchArchives.h"
@@ -28,8 +28,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 #include <tuple>
@@ -75,8 +77,9 @@ struct Timing {
 }
 
 // Runs arguments with its standard output in stdoutPath (and standard error in /dev/null);
-// the wall time and the child's peak resident memory. A failing command ends the bench.
-Timing run(const std::vector<std::string>& arguments, const std::string& stdoutPath) {
+// the wall time and the child's peak resident memory. A command that ends with a status other
+// than 0 (or 1, for a search that may find nothing) ends the bench.
+Timing run(const std::vector<std::string>& arguments, const std::string& stdoutPath, int highestStatus = 0) {
     std::vector<char*> argv;
     for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
     argv.push_back(nullptr);
@@ -95,7 +98,7 @@ Timing run(const std::vector<std::string>& arguments, const std::string& stdoutP
     rusage usage{};
     if (child < 0 || wait4(child, &status, 0, &usage) != child) fail("cannot run " + arguments[0]);
     const auto end = std::chrono::steady_clock::now();
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+    if (!WIFEXITED(status) || WEXITSTATUS(status) > highestStatus) {
         std::string command;
         for (const std::string& argument : arguments) command += " " + argument;
         fail("failed:" + command);
@@ -134,6 +137,7 @@ Archive archiveOf(const FormatRow& row, const fs::path& directory, double megaby
     return archive;
 }
 
+// The best of several runs of a command: the least wall and processor time, the highest peak memory.
 struct Best {
     Timing zorcol{1e9, 0, 1e9};
     Timing cat{1e9, 0, 1e9};
@@ -141,39 +145,66 @@ struct Best {
     double outputMegabytes = 0;
 };
 
-// A command beside cat of its input, taking turns so that both meet the same state of the
-// machine: the best times, the command's least processor time and highest peak memory. A command
-// that writes output (removed before each run) is timed beside the synced copy too, and
-// outputMegabytes is the output's size.
+// A command of a measurement, with what is done before each of its runs (removing an earlier
+// output) and where its standard output goes.
+struct Contender {
+    std::vector<std::string> command;
+    std::function<void()> prepare = [] {};
+    std::string stdoutPath = "/dev/null";
+    int highestStatus = 0;
+};
+
+// runs rounds of the contenders, taking turns so that each meets the same state of the machine,
+// after one untimed round that warms the page cache and the programs: the best of each.
+std::vector<Timing> bestInTurns(const std::vector<Contender>& contenders, int runs) {
+    std::vector<Timing> best(contenders.size(), Timing{1e9, 0, 1e9});
+    for (int round = -1; round < runs; ++round) {
+        for (std::size_t i = 0; i < contenders.size(); ++i) {
+            contenders[i].prepare();
+            // What was written before (the build, the run before) goes to the disk now, so that
+            // no run waits for another's writes.
+            sync();
+            const Timing timing = run(contenders[i].command, contenders[i].stdoutPath, contenders[i].highestStatus);
+            if (round < 0) continue;
+            best[i].seconds = std::min(best[i].seconds, timing.seconds);
+            best[i].processorSeconds = std::min(best[i].processorSeconds, timing.processorSeconds);
+            best[i].peakKibibytes = std::max(best[i].peakKibibytes, timing.peakKibibytes);
+        }
+    }
+    return best;
+}
+
+// Megabytes of a file, or of the files under a directory.
+double megabytesOf(const fs::path& path) {
+    if (!fs::is_directory(path)) return static_cast<double>(fs::file_size(path)) / 1e6;
+    std::uintmax_t bytes = 0;
+    for (const auto& entry : fs::recursive_directory_iterator(path))
+        if (entry.is_regular_file()) bytes += entry.file_size();
+    return static_cast<double>(bytes) / 1e6;
+}
+
+// A command beside `cat input > copy`, and, when it writes output (a file or a directory,
+// removed before each run), beside `cat input > copy && sync copy` too; outputMegabytes is
+// the output's size.
 Best runBeside(const std::vector<std::string>& command, const std::string& input, const fs::path& output,
                const fs::path& out, int runs) {
     const fs::path copied = out / "cat" / fs::path(input).filename();
     fs::create_directories(copied.parent_path());
-    Best best;
-    // Data written before (the build, earlier rows) goes to the disk now, not during the rounds.
-    sync();
-    // One untimed round warms the page cache and the programs.
-    const std::string syncedCopy = "cat \"$0\" > \"$1\" && sync \"$1\"";
-    for (int round = -1; round < runs; ++round) {
-        fs::remove(copied);
-        const Timing cat = run({"cat", input}, copied.string());
-        if (!output.empty()) {
-            fs::remove(copied);
-            const Timing syncedCat = run({"sh", "-c", syncedCopy, input, copied.string()}, "/dev/null");
-            if (round >= 0 && syncedCat.seconds < best.syncedCat.seconds) best.syncedCat = syncedCat;
-            fs::remove(output);
-        }
-        const Timing timing = run(command, "/dev/null");
-        if (round < 0) continue;
-        if (cat.seconds < best.cat.seconds) best.cat = cat;
-        if (timing.seconds < best.zorcol.seconds) best.zorcol.seconds = timing.seconds;
-        if (timing.peakKibibytes > best.zorcol.peakKibibytes) best.zorcol.peakKibibytes = timing.peakKibibytes;
-        if (timing.processorSeconds < best.zorcol.processorSeconds)
-            best.zorcol.processorSeconds = timing.processorSeconds;
+    const auto removeCopy = [copied] { fs::remove(copied); };
+    std::vector<Contender> contenders{{{"cat", input}, removeCopy, copied.string()},
+                                      {command, [output] { fs::remove_all(output); }}};
+    if (!output.empty())
+        contenders.push_back({{"sh", "-c", "cat \"$0\" > \"$1\" && sync \"$1\"", input, copied.string()}, removeCopy});
+    const std::vector<Timing> best = bestInTurns(contenders, runs);
+    Best result;
+    result.cat = best[0];
+    result.zorcol = best[1];
+    if (!output.empty()) {
+        result.syncedCat = best[2];
+        result.outputMegabytes = megabytesOf(output);
     }
-    if (!output.empty()) best.outputMegabytes = static_cast<double>(fs::file_size(output)) / 1e6;
     fs::remove(copied);
-    return best;
+    return result;
 }
 
 Best convertBeside(const std::string& zorcol, const Archive& archive, const char* version, const fs::path& out,
@@ -188,13 +219,7 @@ Best convertBeside(const std::string& zorcol, const Archive& archive, const char
 }
 
 double bestOf(const std::vector<std::string>& command, int runs) {
-    sync();
-    double best = 1e9;
-    for (int round = -1; round < runs; ++round) {
-        const double seconds = run(command, "/dev/null").seconds;
-        if (round >= 0 && seconds < best) best = seconds;
-    }
-    return best;
+    return bestInTurns({{command}}, runs)[0].seconds;
 }
 
 void convertEach(const std::string& zorcol, const std::vector<Archive>& archives, const fs::path& work, int runs) {
@@ -233,24 +258,38 @@ void checkEach(const std::string& zorcol, const std::vector<Archive>& archives, 
     }
 }
 
-// The GTA archive merged into one archive, and split into one archive per model, beside cat.
+// The GTA archive merged into one archive, and split into one archive per model, beside cat
+// and, for split, beside the making of as many files.
 void mergeAndSplit(const std::string& zorcol, const Archive& gta, const fs::path& work, int runs) {
-    const fs::path merged = work / "out" / "merged.col", parts = work / "out" / "parts";
+    const fs::path merged = work / "out" / "merged.col", parts = work / "out" / "parts", copies = work / "out" / "copies";
     const Best merge =
         runBeside({zorcol, "merge", "-q", "-o", merged.string(), gta.path}, gta.path, merged, work / "out", runs);
     fs::remove(merged);
-    // split's outputs are a directory, replaced file by file from round to round.
     const Best split =
-        runBeside({zorcol, "split", "-q", "-o", parts.string(), gta.path}, gta.path, fs::path(), work / "out", runs);
-    const auto files = std::distance(fs::directory_iterator(parts), fs::directory_iterator());
+        runBeside({zorcol, "split", "-q", "-o", parts.string(), gta.path}, gta.path, parts, work / "out", runs);
+    // The making of as many files as split makes, of their bytes: a copy of what split wrote.
+    fs::create_directories(parts);
+    const double files = bestInTurns({{{"sh", "-c", "cp -r \"$0\" \"$1\" && sync -f \"$1\"", parts.string(),
+                                        copies.string()},
+                                       [copies] { fs::remove_all(copies); }}},
+                                     runs)[0]
+                             .seconds;
+    const auto outputs = std::distance(fs::directory_iterator(parts), fs::directory_iterator());
     fs::remove_all(parts);
-    std::printf("\nmerge and split of the gta archive: best of %d, page cache warm; ratio = zorcol / cat\n", runs);
-    std::printf("%-8s %9s %8s %8s %9s %7s %7s %7s %9s\n", "command", "input MB", "models", "outputs", "zorcol s",
-                "cat s", "ratio", "cpu s", "peak MiB");
-    for (const auto& [name, best, outputs] : {std::tuple("merge", merge, 1L), std::tuple("split", split, static_cast<long>(files))})
-        std::printf("%-8s %9.1f %8u %8ld %9.3f %7.3f %7.2f %7.3f %9.1f\n", name, gta.megabytes, gta.models, outputs,
-                    best.zorcol.seconds, best.cat.seconds, best.zorcol.seconds / best.cat.seconds,
+    fs::remove_all(copies);
+    std::printf("\nmerge and split of the gta archive: best of %d, page cache warm; ratio = zorcol / cat of the "
+                "input,\nsynced = zorcol / (cat && sync), files = zorcol / (cp -r of split's outputs && sync)\n",
+                runs);
+    std::printf("%-8s %9s %8s %8s %9s %7s %7s %11s %7s %7s %7s %7s %9s\n", "command", "input MB", "models", "outputs",
+                "zorcol s", "cat s", "ratio", "cat+sync s", "synced", "cp s", "files", "cpu s", "peak MiB");
+    for (const auto& [name, best, count] : {std::tuple("merge", merge, 1L), std::tuple("split", split, static_cast<long>(outputs))}) {
+        char floor[32] = "      -       -";
+        if (count > 1) std::snprintf(floor, sizeof floor, "%7.3f %7.2f", files, best.zorcol.seconds / files);
+        std::printf("%-8s %9.1f %8u %8ld %9.3f %7.3f %7.2f %11.3f %7.2f %s %7.3f %9.1f\n", name, gta.megabytes,
+                    gta.models, count, best.zorcol.seconds, best.cat.seconds, best.zorcol.seconds / best.cat.seconds,
+                    best.syncedCat.seconds, best.zorcol.seconds / best.syncedCat.seconds, floor,
                     best.zorcol.processorSeconds, static_cast<double>(best.zorcol.peakKibibytes) / 1024);
+    }
     std::fflush(stdout);
 }
 
@@ -287,120 +326,132 @@ void exportAndImport(const std::string& zorcol, const Archive& gta, const fs::pa
 
 struct ImageArchiveRow {
     const char* name;
-    unsigned entries;
-    unsigned sectors;  // of each entry that is not collision
-    bool withCollision;
+    bench_archives::ImageShape shape;
 };
 
-// An image archive of the bench, made when missing.
-std::string imageArchive(const ImageArchiveRow& row, const fs::path& directory) {
+// An image archive of the bench, made when missing; with collisionBytes, also a file of its
+// collision entries' bytes one after the other, as convert reads them.
+std::string imageArchive(const ImageArchiveRow& row, const fs::path& directory, const std::string& collisionBytes = "") {
     const std::string path = (directory / (std::string(row.name) + ".img")).string();
     const fs::path stamp = path + ".made";
-    if (fs::exists(path) && fs::exists(stamp)) return path;
+    if (fs::exists(path) && fs::exists(stamp) && (collisionBytes.empty() || fs::exists(collisionBytes))) return path;
     std::printf("making %s ...\n", path.c_str());
     std::fflush(stdout);
     const std::string part = path + ".part";
+    fs::create_directories(directory);
     std::FILE* out = std::fopen(part.c_str(), "wb");
-    if (out == nullptr) fail("cannot create " + part);
-    const bool written = bench_archives::writeImageArchive(out, row.entries, row.sectors, row.withCollision);
-    if (std::fclose(out) != 0 || !written) fail("cannot write " + part);
+    std::FILE* collision = collisionBytes.empty() ? nullptr : std::fopen(collisionBytes.c_str(), "wb");
+    if (out == nullptr || (!collisionBytes.empty() && collision == nullptr)) fail("cannot create " + part);
+    const bool written = bench_archives::writeImageArchive(out, row.shape, collision);
+    if (std::fclose(out) != 0 || (collision != nullptr && std::fclose(collision) != 0) || !written)
+        fail("cannot write " + part);
     fs::rename(part, path);
     std::ofstream(stamp) << kArchiveVersion << "\n";
     return path;
 }
 
+void printExtractionHeader(int runs) {
+    std::printf("\nimg list and extract: best of %d, page cache warm; ratio = extract / cat of the archive;\n"
+                "files = extract / (cp -r of the extracted files && sync), the making of as many files\n",
+                runs);
+    std::printf("%-14s %8s %9s %8s %10s %7s %7s %7s %7s %9s\n", "archive", "entries", "MB", "list ms", "extract s",
+                "cat s", "ratio", "cp s", "files", "peak MiB");
+}
+
+// img list of archive, and img extract of everything beside cat of the archive and beside
+// `cp -r` of the extracted files, which is the cost of making that many files.
+void extractionRow(const std::string& zorcol, const ImageArchiveRow& row, const std::string& archive,
+                   const fs::path& work, int runs) {
+    const fs::path out = work / "out" / "img";
+    const double megabytes = static_cast<double>(fs::file_size(archive)) / 1e6;
+    const double list = bestOf({zorcol, "img", "list", archive}, runs);
+    const fs::path copied = out / "copy.img", extracted = out / "extracted", files = out / "files";
+    fs::create_directories(out);
+    const std::vector<Timing> best = bestInTurns(
+        {{{"cat", archive}, [copied] { fs::remove(copied); }, copied.string()},
+         {{zorcol, "img", "extract", "-o", extracted.string(), archive}, [extracted] { fs::remove_all(extracted); }},
+         {{"sh", "-c", "cp -r \"$0\" \"$1\" && sync -f \"$1\"", extracted.string(), files.string()},
+          [files] { fs::remove_all(files); }}},
+        runs);
+    fs::remove_all(out);
+    std::printf("%-14s %8u %9.1f %8.1f %10.3f %7.3f %7.2f %7.3f %7.2f %9.1f\n", row.name, row.shape.entryCount,
+                megabytes, list * 1000, best[1].seconds, best[0].seconds, best[1].seconds / best[0].seconds,
+                best[2].seconds, best[1].seconds / best[2].seconds, static_cast<double>(best[1].peakKibibytes) / 1024);
+    std::fflush(stdout);
+}
+
+// img list, and img extract of everything beside cat of the archive and beside `cp -r` of the
+// extracted files, which is the cost of making that many files.
 void imageArchiveRows(const std::string& zorcol, const fs::path& work, int runs) {
     // Two archives of 20,000 entries that are not collision, one ten times the other's size;
     // then 2,000 and 20,000 entries, one in a hundred collision, of 40 MB each; then 2,000
     // entries of 200 KB, where the bytes weigh more than the files.
-    const ImageArchiveRow rows[] = {{"img-20000x2k", 20000, 1, false},
-                                    {"img-20000x20k", 20000, 10, false},
-                                    {"col-2000x20k", 2000, 10, true},
-                                    {"col-20000x2k", 20000, 1, true},
-                                    {"img-2000x200k", 2000, 100, false}};
-    std::printf("\nimg list and extract: best of %d, page cache warm; ratio = extract / cat\n", runs);
-    std::printf("%-14s %8s %9s %8s %10s %7s %7s %9s\n", "archive", "entries", "MB", "list ms", "extract s", "cat s",
-                "ratio", "peak MiB");
-    const fs::path out = work / "out" / "img";
-    for (const ImageArchiveRow& row : rows) {
-        const std::string archive = imageArchive(row, work / "archives");
-        const double megabytes = static_cast<double>(fs::file_size(archive)) / 1e6;
-        const double list = bestOf({zorcol, "img", "list", archive}, runs);
-        const fs::path copied = out / "copy.img", extracted = out / "extracted";
-        fs::create_directories(out);
-        sync();
-        Best best;
-        for (int round = -1; round < runs; ++round) {
-            fs::remove(copied);
-            const Timing cat = run({"cat", archive}, copied.string());
-            fs::remove_all(extracted);
-            sync();
-            const Timing extraction = run({zorcol, "img", "extract", "-o", extracted.string(), archive}, "/dev/null");
-            if (round < 0) continue;
-            if (cat.seconds < best.cat.seconds) best.cat = cat;
-            if (extraction.seconds < best.zorcol.seconds) best.zorcol.seconds = extraction.seconds;
-            if (extraction.peakKibibytes > best.zorcol.peakKibibytes)
-                best.zorcol.peakKibibytes = extraction.peakKibibytes;
-        }
-        fs::remove_all(out);
-        std::printf("%-14s %8u %9.1f %8.1f %10.3f %7.3f %7.2f %9.1f\n", row.name, row.entries, megabytes, list * 1000,
-                    best.zorcol.seconds, best.cat.seconds, best.zorcol.seconds / best.cat.seconds,
-                    static_cast<double>(best.zorcol.peakKibibytes) / 1024);
-        std::fflush(stdout);
-    }
+    const ImageArchiveRow rows[] = {{"img-20000x2k", {20000, 1, 0, 1, false}},
+                                    {"img-20000x20k", {20000, 10, 0, 1, false}},
+                                    {"col-2000x20k", {2000, 10, 100, 1, false}},
+                                    {"col-20000x2k", {20000, 1, 100, 1, false}},
+                                    {"img-2000x200k", {2000, 100, 0, 1, false}}};
+    printExtractionHeader(runs);
+    for (const ImageArchiveRow& row : rows) extractionRow(zorcol, row, imageArchive(row, work / "archives"), work, runs);
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-    int runs = 5;
-    double megabytes = 200;
-    bool convertOnly = false, checkOnly = false, gltfOnly = false, imgOnly = false;
-    std::vector<std::string> positional;
-    for (int i = 1; i < argc; ++i) {
-        const std::string argument = argv[i];
-        if (argument == "--runs" && i + 1 < argc)
-            runs = std::atoi(argv[++i]);
-        else if (argument == "--megabytes" && i + 1 < argc)
-            megabytes = std::atof(argv[++i]);
-        else if (argument == "--convert-only")
-            convertOnly = true;
-        else if (argument == "--check-only")
-            checkOnly = true;
-        else if (argument == "--gltf-only")
-            gltfOnly = true;
-        else if (argument == "--img-only")
-            imgOnly = true;
-        else
-            positional.push_back(argument);
+// An archive shaped like a game's: 8,000 entries of 2 to 106 KB, every fortieth of them a
+// collision archive of 100 models (about 420 KB), 500 MB in all. Its collision entries
+// converted into files and into a new image, beside cat of the collision bytes; its extraction;
+// and find over a tree of two such archives (1 GB) for a name that no model has and for one that
+// a model has, which read the archives' names, not their geometry.
+void gameImageRows(const std::string& zorcol, const fs::path& work, int runs) {
+    const ImageArchiveRow row{"game", {8000, 27, 40, 100, true}};
+    const fs::path tree = work / "archives" / "tree";
+    const std::string collisionBytes = (work / "archives" / "game.collision").string();
+    const std::string archive = imageArchive(row, tree / "one", collisionBytes);
+    const fs::path second = tree / "two" / "game.img";
+    if (!fs::exists(second) || fs::file_size(second) != fs::file_size(archive)) {
+        fs::create_directories(second.parent_path());
+        fs::copy_file(archive, second, fs::copy_options::overwrite_existing);
     }
-    if (positional.size() != 2 || runs < 1 || megabytes <= 0) {
-        std::fprintf(stderr, "usage: zorcol-speed [--runs N] [--megabytes M] [--convert-only | --check-only | "
-                             "--gltf-only | --img-only] ZORCOL WORKDIR\n");
-        return 2;
-    }
-    const std::string zorcol = fs::absolute(positional[0]).string();
-    const fs::path work = fs::absolute(positional[1]);
-    fs::create_directories(work / "archives");
-    if (imgOnly) {
-        imageArchiveRows(zorcol, work, runs);
-        return 0;
-    }
+    const double megabytes = megabytesOf(archive), collisionMegabytes = megabytesOf(collisionBytes);
+    const fs::path out = work / "out" / "game", converted = out / "converted", image = out / "new.img";
+    fs::create_directories(out);
+    const Best toFiles = runBeside({zorcol, "convert", "-q", "-o", converted.string(), archive}, collisionBytes,
+                                   converted, out, runs);
+    const Best toImage = runBeside({zorcol, "convert", "-q", "--img", image.string(), archive}, collisionBytes, image,
+                                   out, runs);
+    std::printf("\na game's image archive (%.1f MB, %u entries, %.1f MB of them collision): best of %d, page cache "
+                "warm;\nratio = zorcol / cat of the bytes read (the collision entries, or the archive), synced = "
+                "zorcol / (cat && sync)\n",
+                megabytes, row.shape.entryCount, collisionMegabytes, runs);
+    std::printf("%-22s %9s %9s %7s %7s %11s %7s %7s %9s\n", "command", "read MB", "zorcol s", "cat s", "ratio",
+                "cat+sync s", "synced", "cpu s", "peak MiB");
+    const auto line = [](const char* command, double read, const Best& best) {
+        std::printf("%-22s %9.1f %9.3f %7.3f %7.2f %11.3f %7.2f %7.3f %9.1f\n", command, read, best.zorcol.seconds,
+                    best.cat.seconds, best.zorcol.seconds / best.cat.seconds, best.syncedCat.seconds,
+                    best.zorcol.seconds / best.syncedCat.seconds, best.zorcol.processorSeconds,
+                    static_cast<double>(best.zorcol.peakKibibytes) / 1024);
+    };
+    line("convert -o DIR", collisionMegabytes, toFiles);
+    line("convert --img OUT.img", collisionMegabytes, toImage);
+    fs::remove_all(out);
+    printExtractionHeader(runs);
+    extractionRow(zorcol, row, archive, work, runs);
 
-    // The glTF rows take the GTA archive only.
-    std::vector<Archive> archives;
-    for (const FormatRow& row : kFormats)
-        if (!gltfOnly || row.format == Format::gta) archives.push_back(archiveOf(row, work / "archives", megabytes));
+    const double treeGigabytes = megabytesOf(tree) / 1e3;
+    const auto noOutput = [] {};
+    const std::vector<Timing> found =
+        bestInTurns({{{zorcol, "find", "no such model", tree.string()}, noOutput, "/dev/null", 1},
+                     {{zorcol, "find", "building1234?", tree.string()}, noOutput, "/dev/null", 1}},
+                    runs);
+    std::printf("\nfind over a tree of two such archives (%.2f GB): best of %d, page cache warm\n", treeGigabytes,
+                runs);
+    std::printf("%-22s %9s %9s %7s %9s\n", "pattern", "find s", "GB/s", "cpu s", "peak MiB");
+    for (const auto& [pattern, timing] : {std::pair("no such model", found[0]), std::pair("building1234?", found[1])})
+        std::printf("%-22s %9.3f %9.2f %7.3f %9.1f\n", pattern, timing.seconds, treeGigabytes / timing.seconds,
+                    timing.processorSeconds, static_cast<double>(timing.peakKibibytes) / 1024);
+    std::fflush(stdout);
+}
 
-    if (!gltfOnly && !checkOnly) convertEach(zorcol, archives, work, runs);
-    if (convertOnly) return 0;
-    if (!gltfOnly) checkEach(zorcol, archives, work, runs);
-    if (checkOnly) return 0;
-    exportAndImport(zorcol, archives.front(), work, runs);
-    if (gltfOnly) return 0;
-    imageArchiveRows(zorcol, work, runs);
-    mergeAndSplit(zorcol, archives.front(), work, runs);
-
+// The throughput of dump and info.
+void dumpAndInfo(const std::string& zorcol, const std::vector<Archive>& archives, int runs) {
     std::printf("\ndump and info (standard output to /dev/null): best of %d, input MB per second\n", runs);
     std::printf("%-8s %9s %9s %9s %9s %9s %11s %11s\n", "format", "input MB", "dump s", "dump MB/s", "info s",
                 "info MB/s", "json s", "json MB/s");
@@ -412,5 +463,59 @@ int main(int argc, char** argv) {
                     archive.megabytes / dump, info, archive.megabytes / info, json, archive.megabytes / json);
         std::fflush(stdout);
     }
+}
+
+// The parts of the bench, in the order they run.
+const char* const kSections[] = {"convert", "check", "gltf", "img", "merge", "read"};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    int runs = 5;
+    double megabytes = 200;
+    std::vector<std::string> positional, only;
+    bool usage = false;
+    for (int i = 1; i < argc; ++i) {
+        const std::string argument = argv[i];
+        if (argument == "--runs" && i + 1 < argc) {
+            runs = std::atoi(argv[++i]);
+        } else if (argument == "--megabytes" && i + 1 < argc) {
+            megabytes = std::atof(argv[++i]);
+        } else if (argument == "--only" && i + 1 < argc) {
+            only.push_back(argv[++i]);
+            usage = usage || std::find_if(std::begin(kSections), std::end(kSections),
+                                          [&](const char* s) { return only.back() == s; }) == std::end(kSections);
+        } else {
+            positional.push_back(argument);
+        }
+    }
+    if (usage || positional.size() != 2 || runs < 1 || megabytes <= 0) {
+        std::fprintf(stderr, "usage: zorcol-speed [--runs N] [--megabytes M] [--only convert|check|gltf|img|merge|read]... "
+                             "ZORCOL WORKDIR\n");
+        return 2;
+    }
+    const auto selected = [&only](const char* section) {
+        return only.empty() || std::find(only.begin(), only.end(), section) != only.end();
+    };
+    const std::string zorcol = fs::absolute(positional[0]).string();
+    const fs::path work = fs::absolute(positional[1]);
+    fs::create_directories(work / "archives");
+
+    // The glTF and merge rows take the GTA archive only.
+    const bool everyFormat = selected("convert") || selected("check") || selected("read");
+    std::vector<Archive> archives;
+    for (const FormatRow& row : kFormats)
+        if ((everyFormat || row.format == Format::gta) && (everyFormat || selected("gltf") || selected("merge")))
+            archives.push_back(archiveOf(row, work / "archives", megabytes));
+
+    if (selected("convert")) convertEach(zorcol, archives, work, runs);
+    if (selected("check")) checkEach(zorcol, archives, work, runs);
+    if (selected("gltf")) exportAndImport(zorcol, archives.front(), work, runs);
+    if (selected("img")) {
+        gameImageRows(zorcol, work, runs);
+        imageArchiveRows(zorcol, work, runs);
+    }
+    if (selected("merge")) mergeAndSplit(zorcol, archives.front(), work, runs);
+    if (selected("read")) dumpAndInfo(zorcol, archives, runs);
     return 0;
 }
