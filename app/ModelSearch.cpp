@@ -52,13 +52,10 @@ void searchPath(const std::string& pattern, const std::string& path, bool named,
 }
 
 // The files under directory, in name order; a version-1 archive's .dir is searched through its .img.
-std::vector<std::string> filesUnder(const std::string& directory) {
+std::vector<std::string> searchedFilesUnder(const std::string& directory) {
     std::vector<std::string> files;
-    std::error_code error;
-    for (fs::recursive_directory_iterator it(fs::u8path(directory), error), end; !error && it != end; it.increment(error)) {
-        if (!it->is_regular_file(error)) continue;
-        const std::string file = it->path().u8string();
-        if (img::sameEntryName(it->path().extension().u8string(), ".dir") &&
+    for (const std::string& file : platform::filesUnder(directory)) {
+        if (img::sameEntryName(fs::u8path(file).extension().u8string(), ".dir") &&
             !platform::findFileIgnoringCase(img::withExtension(file, ".img")).empty())
             continue;
         files.push_back(file);
@@ -71,11 +68,11 @@ std::vector<std::string> filesUnder(const std::string& directory) {
 
 void findModels(const std::string& pattern, const std::vector<std::string>& paths, const SearchReport& report) {
     for (const std::string& path : paths) {
-        std::error_code error;
-        if (!fs::is_directory(fs::u8path(path), error)) {
+        platform::FileStatus status;
+        if (!platform::queryFileStatus(path.c_str(), status) || !status.isDirectory) {
             searchPath(pattern, path, true, report);
             continue;
         }
-        for (const std::string& file : filesUnder(path)) searchPath(pattern, file, false, report);
+        for (const std::string& file : searchedFilesUnder(path)) searchPath(pattern, file, false, report);
     }
 }

@@ -344,6 +344,15 @@ bool identityOf(const char* path, FileIdentity& identity) {
 
 namespace platform {
 
+std::vector<std::string> filesUnder(const std::string& directory) {
+    std::vector<std::string> files;
+    std::error_code error;
+    for (fs::recursive_directory_iterator it(toPath(directory.c_str()), error), end; !error && it != end;
+         it.increment(error))
+        if (it->is_regular_file(error)) files.push_back(it->path().u8string());
+    return files;
+}
+
 std::string findFileIgnoringCase(const std::string& path) {
     FileStatus status;
     if (queryFileStatus(path.c_str(), status)) return path;

@@ -99,6 +99,10 @@ struct FileIdentity {
 // False when path names nothing that exists.
 bool identityOf(const char* path, FileIdentity& identity);
 
+// The regular files in directory and the directories below it, in no particular order; what
+// can not be read is passed over.
+std::vector<std::string> filesUnder(const std::string& directory);
+
 // path when something of that name exists, or else the one file in the same directory
 // whose name differs from it only in the letter case of ASCII letters; empty when there is
 // none (or several).

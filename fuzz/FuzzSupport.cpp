@@ -2,6 +2,7 @@
 
 #include "app/ConversionRun.h"
 #include "app/FormatDetection.h"
+#include "app/ModelFilter.h"
 #include "gltf/GltfImport.h"
 #include "col/ColMaterialDictionary.h"
 #include "core/StreamWindow.h"
@@ -247,6 +248,8 @@ int fuzzDictionaries(const std::uint8_t* data, std::size_t size) {
         const ColNameDictionary names(path.c_str(), true);
     } catch (const ZorString&) {
     }
+    // A file of renamings says what is wrong in it, or takes every line.
+    ModelRenames().addFile(path);
     return 0;
 }
 

@@ -35,7 +35,7 @@ int fuzzImport(const std::uint8_t* data, std::size_t size);
 // converted as fuzzReader converts an input.
 int fuzzArchiveInput(const std::uint8_t* data, std::size_t size);
 
-// Parses data as a material dictionary and as a model-definition file.
+// Parses data as a material dictionary, as a model-definition file and as a file of renamings.
 int fuzzDictionaries(const std::uint8_t* data, std::size_t size);
 
 // Reads data as the directory of an image archive of version (version 1: the first four

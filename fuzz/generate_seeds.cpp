@@ -163,6 +163,7 @@ std::vector<Seed> seeds() {
         {"dictionaries", "bully_dictionary.txt", samples.at("bully_dictionary.txt")},
         {"dictionaries", "stories.ide", storiesDefinitions},
         {"dictionaries", "bully.ide", samples.at("bully/school.ide")},
+        {"dictionaries", "renames.txt", "# the district's new names\nlamppost street_lamp01\n\nMODEL1234 bank_01\n"},
         {"import", "mixed.glb", exported(InputFormat::gta, samples.at("gta/mixed.col"))},
         {"import", "lcs.glb", exported(InputFormat::lcs, samples.at("lcs/city.col2"))},
         {"import", "school.glb", exported(InputFormat::bully, samples.at("bully/school.col"))},
