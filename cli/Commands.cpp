@@ -596,7 +596,8 @@ int runOnModels(const ConvertSettings& settings, RepeatedNames repeats, const st
         return warnOfUnmatchedPatterns(filter, settings.quiet, run(filter, naming), &naming);
     } catch (const Interruption& stop) {
         std::fflush(stdout);
-        std::fprintf(stderr, "%s\n", ZorString(msg::kInterrupted, 128, output.c_str()).text());
+        const std::string& left = stop.output.empty() ? output : stop.output;
+        std::fprintf(stderr, "%s\n", ZorString(msg::kInterrupted, 128, left.c_str()).text());
         return stop.exitStatus;
     }
 }
@@ -669,10 +670,10 @@ int splitInto(const SplitSettings& settings, DictionarySource& dictionaries, Mod
                                                 ModelChoice{&filter, &naming}, &outputs};
                 splitFile(request, dictionaries, targetOf, refuse, result);
             });
-        } catch (const Interruption&) {
-            // The archives finished before stay.
+        } catch (const Interruption& stop) {
+            // The archives finished before stay; the one being written is named.
             outputs.putInPlace();
-            throw;
+            throw Interruption{stop.exitStatus, result.outputPath};
         }
         progress.clear();
         models += result.modelCount;

@@ -192,6 +192,44 @@ TEST_F(Interrupts, LeaveTheImageOrMergedArchiveAsItWas) {
     }
 }
 
+// split stops as convert does: the archives finished before stay, each whole, the one being
+// written is left as it was, and no temporary file is left.
+TEST(SplitInterrupts, KeepTheWholeArchivesBeforeIt) {
+    constexpr unsigned kSplitModels = 1500;
+    const TempDir dir;
+    std::string models;
+    for (unsigned i = 0; i < kSplitModels; ++i) models += realistic::gtaModel(i).str();
+    dir.write("district.col", models);
+    ASSERT_EQ(runZorcol({"split", "-q", "-o", "whole", "district.col"}, dir.path().string()).status, 0);
+    const fs::path out = dir.path() / "out";
+    for (const int signal : {SIGINT, SIGTERM}) {
+        SCOPED_TRACE(strsignal(signal));
+        Outcome outcome;
+        bool reached = false;
+        // Once more where the run ended before the moment: the machine is shared.
+        for (int attempt = 0; attempt < 3 && !reached; ++attempt) {
+            fs::remove_all(out);
+            fs::create_directories(out);
+            // Finished archives wait under their temporary names to go in place a batch at a time.
+            reached = signalWhen({"split", "-q", "-o", "out", "district.col"}, dir.path().string(),
+                                 [&] { return std::distance(fs::directory_iterator(out), fs::directory_iterator()) >= 600; },
+                                 {signal}, outcome);
+        }
+        ASSERT_TRUE(reached);
+        EXPECT_EQ(outcome.exitStatus, signal == SIGINT ? 130 : 143);
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(out)) names.push_back(entry.path().filename().string());
+        ASSERT_GE(names.size(), 600u);
+        ASSERT_LT(names.size(), kSplitModels);
+        for (const std::string& name : names)
+            EXPECT_EQ(readFile((out / name).string()), readFile((dir.path() / "whole" / name).string())) << name;
+        // The models before the one being written, in order.
+        const std::string next = "building" + std::to_string(names.size());
+        EXPECT_FALSE(fs::exists(out / (next + ".col")));
+        EXPECT_EQ(outcome.err, "interrupted: out/" + next + ".col left as it was\n");
+    }
+}
+
 // A second interrupt ends the run where it stands, still without a temporary file.
 TEST_F(Interrupts, ASecondOneEndsTheRunAtOnce) {
     Conversion run(*inputs, true);
