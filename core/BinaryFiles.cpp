@@ -13,6 +13,7 @@ ReadableBinaryFile::ReadableBinaryFile(const char* path) : ZorFile(path, FileDir
     // Positions are 32-bit: a larger file would wrap around.
     if (status.size > std::numeric_limits<unsigned>::max()) throw ZorString(msg::kFileTooLarge, 128, path);
     fileSize = static_cast<unsigned>(status.size);
+    lastStretchEnd = fileSize;
     // The stream's own buffer would only copy the bytes once more.
     std::setvbuf(stream, nullptr, _IONBF, 0);
 }
@@ -29,7 +30,7 @@ void ReadableBinaryFile::skip(unsigned count) {
 
 unsigned ReadableBinaryFile::tell() const { return position; }
 
-void ReadableBinaryFile::read(void* buffer, unsigned count) {
+void ReadableBinaryFile::readBefore(unsigned end, void* buffer, unsigned count) {
     if (count == 0 || count > remaining()) throw readError(count);
     auto* destination = static_cast<unsigned char*>(buffer);
     unsigned done = 0;
@@ -40,31 +41,40 @@ void ReadableBinaryFile::read(void* buffer, unsigned count) {
         std::memcpy(destination, ahead.data() + (position - aheadStart), done);
     }
     const unsigned rest = count - done;
-    // A read that goes on where the file was last read reads a block ahead; one that jumps
+    const unsigned at = position + done;
+    // A read that goes on from the block read ahead before, or the second in a row that goes on
+    // from the read before, in the same stretch of the file, reads a block; one that jumps
     // elsewhere (to an archive's next entry, of which a detection reads the head) reads what
     // it asks for, so that what lies between is not read at all.
-    if (rest >= kReadAhead || (rest != 0 && position + done != streamPosition)) {
-        if (!readAt(position + done, destination + done, rest)) throw readError(count);
+    const bool sameStretch = end == lastStretchEnd;
+    const bool onward = sameStretch && (at == aheadStart + ahead.count() || (at == lastEnd && onwardBefore));
+    onwardBefore = sameStretch && at == lastEnd;
+    lastStretchEnd = end;
+    if (rest >= kReadAhead || (rest != 0 && !onward)) {
+        if (!readAt(at, destination + done, rest)) throw readError(count);
     } else if (rest != 0) {
-        if (!readAhead(position + done)) throw readError(count);
+        if (!readAhead(at, end)) throw readError(count);
         std::memcpy(destination + done, ahead.data(), rest);
     }
     position += count;
+    lastEnd = position;
 }
 
-const unsigned char* ReadableBinaryFile::view(unsigned count) {
+const unsigned char* ReadableBinaryFile::viewBefore(unsigned end, unsigned count) {
     if (count == 0 || count > remaining()) throw readError(count);
     if (count > kReadAhead) return nullptr;
     if (!isAhead(position) || count > aheadStart + ahead.count() - position) {
-        if (!readAhead(position)) throw readError(count);
+        if (!readAhead(position, end)) throw readError(count);
     }
     const unsigned char* place = ahead.data() + (position - aheadStart);
     position += count;
     return place;
 }
 
-bool ReadableBinaryFile::readAhead(unsigned at) {
-    const unsigned length = fileSize - at < kReadAhead ? fileSize - at : kReadAhead;
+bool ReadableBinaryFile::readAhead(unsigned at, unsigned end) {
+    // What the caller needs is always before end: the read is no shorter than it.
+    const unsigned last = end < fileSize && end > at ? end : fileSize;
+    const unsigned length = last - at < kReadAhead ? last - at : kReadAhead;
     ahead.resizeForOverwrite(length);
     if (readAt(at, ahead.data(), length)) {
         aheadStart = at;
@@ -75,10 +85,7 @@ bool ReadableBinaryFile::readAhead(unsigned at) {
 }
 
 bool ReadableBinaryFile::readAt(unsigned at, unsigned char* destination, unsigned count) {
-    const long long got = platform::readFileAt(stream, at, destination, count);
-    if (got < 0) return false;
-    streamPosition = at + static_cast<unsigned>(got);
-    return static_cast<unsigned long long>(got) == count;
+    return platform::readFileAt(stream, at, destination, count) == static_cast<long long>(count);
 }
 
 ZorString ReadableBinaryFile::readError(unsigned count) const { return ZorString(msg::kFileRead, 64, count); }

@@ -19,6 +19,16 @@ public:
     // used again. Null from streams that cannot show them so: the caller reads them then.
     // Fails as read does.
     virtual const unsigned char* view(unsigned) { return nullptr; }
+    // read and view for a stretch of the stream that ends at position end (a window on it,
+    // such as an archive's entry): a stream that reads ahead reads nothing at or beyond end.
+    virtual void readBefore(unsigned end, void* buffer, unsigned count) {
+        (void)end;
+        read(buffer, count);
+    }
+    virtual const unsigned char* viewBefore(unsigned end, unsigned count) {
+        (void)end;
+        return view(count);
+    }
 
     // Size of the whole stream in bytes.
     virtual unsigned streamSize() const = 0;

@@ -23,15 +23,15 @@ void StreamWindow::placeSource(unsigned count) {
     if (count != 0) source.seek(offset + position);
 }
 
-void StreamWindow::read(void* destination, unsigned count) {
+void StreamWindow::readBefore(unsigned end, void* destination, unsigned count) {
     placeSource(count);
-    source.read(destination, count);
+    source.readBefore(offset + (end < length ? end : length), destination, count);
     position += count;
 }
 
-const unsigned char* StreamWindow::view(unsigned count) {
+const unsigned char* StreamWindow::viewBefore(unsigned end, unsigned count) {
     placeSource(count);
-    const unsigned char* place = source.view(count);
+    const unsigned char* place = source.viewBefore(offset + (end < length ? end : length), count);
     // A source that cannot show the bytes leaves them to be read.
     if (place != nullptr) position += count;
     return place;

@@ -14,8 +14,11 @@ public:
     void seek(unsigned offset) override;
     void skip(unsigned count) override;
     unsigned tell() const override { return position; }
-    void read(void* destination, unsigned count) override;
-    const unsigned char* view(unsigned count) override;
+    void read(void* destination, unsigned count) override { readBefore(length, destination, count); }
+    const unsigned char* view(unsigned count) override { return viewBefore(length, count); }
+    // The source reads nothing beyond the window, nor beyond end.
+    void readBefore(unsigned end, void* destination, unsigned count) override;
+    const unsigned char* viewBefore(unsigned end, unsigned count) override;
     unsigned streamSize() const override { return length; }
     ZorString readError(unsigned count) const override { return source.readError(count); }
 
