@@ -1,10 +1,12 @@
 #include "core/BinaryFiles.h"
+#include "core/StreamWindow.h"
 
 #include "support/TestSupport.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 
@@ -82,6 +84,45 @@ TEST(BinaryFiles, ReadAheadGivesTheBytesWhereverTheReadsFall) {
     EXPECT_EQ(file.view(block + 1), nullptr);
     EXPECT_EQ(file.tell(), 0u);
     EXPECT_EQ(thrownText([&] { file.view(size + 1); }), "failed reading " + std::to_string(size + 1) + " Byte from file");
+}
+
+// An archive's entries read back to back through windows on the file, small and larger than
+// a block, with a window inside a window: each gives its own bytes, read or viewed.
+TEST(BinaryFiles, WindowsOnAFileGiveTheirOwnBytes) {
+    constexpr unsigned block = ReadableBinaryFile::kReadAhead;
+    const unsigned sizes[] = {2048, 4096, 100, block + 2048, 6144, 2 * block, 2048};
+    std::string bytes;
+    for (unsigned size : sizes)
+        for (unsigned i = 0; i < size; ++i) bytes += static_cast<char>(bytes.size() * 13 + bytes.size() / 509);
+    TempDir directory;
+    ReadableBinaryFile file(directory.write("entries.img", bytes).c_str());
+    unsigned offset = 0;
+    for (unsigned size : sizes) {
+        SCOPED_TRACE(std::to_string(offset) + " +" + std::to_string(size));
+        StreamWindow entry(file, offset, size);
+        std::string head(std::min(size, 4096u), '\0');
+        entry.read(&head[0], static_cast<unsigned>(head.size()));
+        EXPECT_EQ(head, bytes.substr(offset, head.size()));
+        // The rest as a reader goes on: a header, then views of records.
+        entry.seek(0);
+        std::string whole(8, '\0');
+        entry.read(&whole[0], 8);
+        for (unsigned left = size - 8; left != 0;) {
+            const unsigned count = std::min(left, 1000u);
+            const unsigned char* place = entry.view(count);
+            ASSERT_NE(place, nullptr);
+            whole.append(reinterpret_cast<const char*>(place), count);
+            left -= count;
+        }
+        EXPECT_EQ(whole, bytes.substr(offset, size));
+        if (size > 200) {
+            StreamWindow inner(entry, 50, size - 100);
+            std::string middle(size - 100, '\0');
+            inner.read(&middle[0], size - 100);
+            EXPECT_EQ(middle, bytes.substr(offset + 50, size - 100));
+        }
+        offset += size;
+    }
 }
 
 TEST(BinaryFiles, WrittenBytesReplaceTheFormerContents) {
