@@ -12,12 +12,15 @@ std::string joined(const std::vector<InputFormat>& formats, const char* InputFor
     return listedText(items, "or");
 }
 
+bool holdsOnlyZeros(const FilePrefix& prefix) {
+    const unsigned char* bytes = prefix.data();
+    return std::all_of(bytes, bytes + prefix.count(), [](unsigned char b) { return b == 0; });
+}
+
 }  // namespace
 
 std::vector<InputFormat> detectFormats(FilePrefix& prefix) {
-    const unsigned char* bytes = prefix.data();
-    if (prefix.isWholeFile() && std::all_of(bytes, bytes + prefix.count(), [](unsigned char b) { return b == 0; }))
-        return {InputFormat::gta};
+    if (prefix.isWholeFile() && holdsOnlyZeros(prefix)) return {InputFormat::gta};
     std::vector<InputFormat> plausible;
     std::vector<InputFormat> framing;
     for (unsigned i = 0; i < kInputFormatCount; ++i) {
@@ -33,13 +36,11 @@ std::vector<InputFormat> detectFormats(ReadableBinaryData& input) {
     // A recogniser answers no only for bytes it holds, so a no from the head stands for the file.
     FilePrefix head(input, kDetectionHeadSize);
     if (head.isWholeFile()) return detectFormats(head);
-    const unsigned char* bytes = head.data();
-    const bool zerosOnly = std::all_of(bytes, bytes + head.count(), [](unsigned char b) { return b == 0; });
     const bool anyMayFit = std::any_of(inputFormats(), inputFormats() + kInputFormatCount, [&head](const InputFormatInfo& info) {
         head.rewind();
         return info.recognise(head) != Recognition::no;
     });
-    if (!zerosOnly && !anyMayFit) return {};
+    if (!anyMayFit && !holdsOnlyZeros(head)) return {};
     FilePrefix prefix(input, kDetectionPrefixSize);
     return detectFormats(prefix);
 }

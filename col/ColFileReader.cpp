@@ -3,7 +3,6 @@
 #include "core/BinaryBuffer.h"
 #include "core/Endian.h"
 
-#include <algorithm>
 #include <cstring>
 
 ColFileReader::ColFileReader(const char* path)
@@ -25,13 +24,11 @@ bool ColArchiveReader::readModel(CollisionModel& model) {
         archiveEnd = entryStart;
         return false;
     }
-    unsigned char header[8] = {};
+    unsigned char header[8];
     // Fewer zeros than a header end the archive as more of them do: an image archive pads
     // each entry with zeros to a whole sector.
-    const unsigned left = input.streamSize() - entryStart;
-    if (left < sizeof header) {
-        input.read(header, left);
-        if (std::all_of(header, header + left, [](unsigned char b) { return b == 0; })) {
+    if (input.streamSize() - entryStart < sizeof header) {
+        if (holdsOnlyZeros(input, entryStart)) {
             archiveEnd = entryStart;
             return false;
         }

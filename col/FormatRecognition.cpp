@@ -57,6 +57,10 @@ bool looksLikeCollision(const CollisionModel& model, ModelNames names) {
     return true;
 }
 
+Recognition beyondPrefix(const FilePrefix& prefix) {
+    return prefix.isWholeFile() ? Recognition::no : Recognition::framing;
+}
+
 Recognition trialRead(ColFileReader& reader, ModelNames names) {
     CollisionModel model;
     unsigned modelsRead = 0;

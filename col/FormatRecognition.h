@@ -11,6 +11,10 @@ enum class Recognition {
     plausible,  // the models read from them look like real collision
 };
 
+// The answer for framing that lies beyond the bytes the prefix holds: no when the prefix is
+// the whole file (the framing is not there), else framing (what follows can not be judged).
+Recognition beyondPrefix(const FilePrefix& prefix);
+
 // Where a format takes its model names from: the file, or a definition file by number.
 enum class ModelNames { inFile, numbered };
 

@@ -76,20 +76,18 @@ bool DffColFileReader::readModel(CollisionModel& model) {
 }
 
 Recognition DffColFileReader::recognise(FilePrefix& prefix) {
-    // A header beyond the bytes held rules out nothing but a file that ends before it.
-    const Recognition beyondPrefix = prefix.isWholeFile() ? Recognition::no : Recognition::framing;
     rw::Chunk first;
-    if (!headerAt(prefix, 0, first)) return beyondPrefix;
+    if (!headerAt(prefix, 0, first)) return beyondPrefix(prefix);
     if (!isRenderWare3(first.libraryId)) return Recognition::no;
     rw::Chunk clump = first;
     if (first.type == rw::kUvAnimationDictionary && !headerAt(prefix, std::uint64_t{first.size} + rw::kHeaderSize, clump))
-        return beyondPrefix;
+        return beyondPrefix(prefix);
     if (clump.type != rw::kClump || !isRenderWare3(clump.libraryId)) return Recognition::no;
     // Its struct counts atomics (and, from RenderWare 3.3 on, lights and cameras).
     rw::Chunk counts, frames;
-    if (!headerAt(prefix, clump.bodyOffset(), counts)) return beyondPrefix;
+    if (!headerAt(prefix, clump.bodyOffset(), counts)) return beyondPrefix(prefix);
     if (counts.type != rw::kStruct || (counts.size != 4 && counts.size != 12)) return Recognition::no;
-    if (!headerAt(prefix, counts.end(), frames)) return beyondPrefix;
+    if (!headerAt(prefix, counts.end(), frames)) return beyondPrefix(prefix);
     if (frames.type != rw::kFrameList) return Recognition::no;
 
     const std::uint64_t clumpEnd = std::uint64_t{clump.offset} + rw::kHeaderSize + clump.size;

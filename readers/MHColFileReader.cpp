@@ -52,8 +52,8 @@ Recognition MHColFileReader::recognise(FilePrefix& prefix) {
     unsigned end = 4;
     while (end < prefix.count() && bytes[end] != 0) ++end;
     if (end == 4 || !isTextName(bytes + 4, end - 4)) return Recognition::no;
-    // A name that runs on beyond the bytes held: its framing is all there is to judge.
-    if (end == prefix.count()) return prefix.isWholeFile() ? Recognition::no : Recognition::framing;
+    // A name that runs on beyond the bytes held.
+    if (end == prefix.count()) return beyondPrefix(prefix);
     for (const unsigned blockEnd = (end / 4 + 1) * 4; end < blockEnd && end < prefix.count(); ++end)
         if (bytes[end] != 0) return Recognition::no;
     prefix.rewind();

@@ -219,18 +219,10 @@ TEST_F(ImgInterrupts, AnInterruptedExtractionKeepsTheWholeFilesBeforeIt) {
     const TempDir dir;
     writeArchives(dir);
     const fs::path out = dir.path() / "out";
-    // Finished files wait under their temporary names to go in place a batch at a time.
-    const auto startedFiles = [&] { return namesIn(out).size(); };
     SignalledOutcome outcome;
-    bool reached = false;
-    // Once more where the extraction ended before the moment: the machine is shared.
-    for (int attempt = 0; attempt < 3 && !reached; ++attempt) {
-        fs::remove_all(out);
-        fs::create_directories(out);
-        reached = signalWhen({"img", "extract", "-o", "out", "v2.img"}, dir.path().string(),
-                             [&] { return startedFiles() >= files->size() / 2; }, {SIGINT}, outcome);
-    }
-    ASSERT_TRUE(reached);
+    // Finished files wait under their temporary names to go in place a batch at a time.
+    ASSERT_TRUE(signalWhenDirectoryHolds({"img", "extract", "-o", "out", "v2.img"}, dir.path().string(), out.string(),
+                                         files->size() / 2, {SIGINT}, outcome));
     EXPECT_EQ(outcome.exitStatus, 130);
     // The entries before the one being written when the interrupt came, each whole, and no
     // temporary file.

@@ -205,17 +205,9 @@ TEST(SplitInterrupts, KeepTheWholeArchivesBeforeIt) {
     for (const int signal : {SIGINT, SIGTERM}) {
         SCOPED_TRACE(strsignal(signal));
         Outcome outcome;
-        bool reached = false;
-        // Once more where the run ended before the moment: the machine is shared.
-        for (int attempt = 0; attempt < 3 && !reached; ++attempt) {
-            fs::remove_all(out);
-            fs::create_directories(out);
-            // Finished archives wait under their temporary names to go in place a batch at a time.
-            reached = signalWhen({"split", "-q", "-o", "out", "district.col"}, dir.path().string(),
-                                 [&] { return std::distance(fs::directory_iterator(out), fs::directory_iterator()) >= 600; },
-                                 {signal}, outcome);
-        }
-        ASSERT_TRUE(reached);
+        // Finished archives wait under their temporary names to go in place a batch at a time.
+        ASSERT_TRUE(signalWhenDirectoryHolds({"split", "-q", "-o", "out", "district.col"}, dir.path().string(),
+                                             out.string(), 600, {signal}, outcome));
         EXPECT_EQ(outcome.exitStatus, signal == SIGINT ? 130 : 143);
         std::vector<std::string> names;
         for (const auto& entry : fs::directory_iterator(out)) names.push_back(entry.path().filename().string());

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <csignal>
 #include <filesystem>
+#include <iterator>
 #include <stdexcept>
 #include <thread>
 
@@ -53,6 +54,22 @@ bool signalWhen(const std::vector<std::string>& arguments, const std::string& di
     outcome.err = readFile(err);
     fs::remove(err);
     return hit;
+}
+
+bool signalWhenDirectoryHolds(const std::vector<std::string>& arguments, const std::string& directory,
+                              const std::string& output, std::size_t names, const std::vector<int>& signals,
+                              SignalledOutcome& outcome) {
+    const fs::path out(output);
+    const auto held = [&] {
+        std::error_code error;
+        return static_cast<std::size_t>(std::distance(fs::directory_iterator(out, error), fs::directory_iterator()));
+    };
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        fs::remove_all(out);
+        fs::create_directories(out);
+        if (signalWhen(arguments, directory, [&] { return held() >= names; }, signals, outcome)) return true;
+    }
+    return false;
 }
 
 unsigned long long sizeOfFileStartingWith(const std::string& directory, const std::string& prefix) {

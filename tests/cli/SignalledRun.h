@@ -19,6 +19,13 @@ struct SignalledOutcome {
 bool signalWhen(const std::vector<std::string>& arguments, const std::string& directory,
                 const std::function<bool()>& reached, const std::vector<int>& signals, SignalledOutcome& outcome);
 
+// Signals a run (in directory) that writes its files into output (a directory, made afresh
+// before each attempt) once output holds at least names names, temporary ones included; once
+// more, up to three attempts, where the run ended before that moment: the machine is shared.
+bool signalWhenDirectoryHolds(const std::vector<std::string>& arguments, const std::string& directory,
+                              const std::string& output, std::size_t names, const std::vector<int>& signals,
+                              SignalledOutcome& outcome);
+
 // The size of the first file in directory whose name starts with prefix, plus one; 0 while
 // there is none, so that a file just made already counts.
 unsigned long long sizeOfFileStartingWith(const std::string& directory, const std::string& prefix);
